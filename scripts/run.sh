@@ -1,0 +1,9 @@
+#!/bin/sh
+# Builds knifeedge and starts it.  Arguments are passed to the program.
+set -e
+cd "$(dirname "$0")/.."
+. scripts/packages.sh
+knifeedge_ensure_packages
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target knifeedge -j "$(nproc)"
+exec build/src/app/knifeedge "$@"
