@@ -1,0 +1,24 @@
+// The desktop window: display, keyboard and tones for a person at a desktop.
+// SDL stays behind this header; no SDL type appears here.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screen/platform.h"
+
+namespace knifeedge {
+
+class WindowPlatform : public Display, public KeySource, public ToneSink {
+public:
+    // Keys (as poll_key texts) to deliver, in order, before the keyboard's.
+    virtual void type_first(std::vector<std::string> keys) = 0;
+};
+
+// Opens the window and the audio; nullptr and a one-line reason in `error`
+// when no display is available.  Without an audio device the program runs
+// silently (said once on standard error).
+std::unique_ptr<WindowPlatform> open_window_platform(std::string& error);
+
+}  // namespace knifeedge
