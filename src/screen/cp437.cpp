@@ -1,0 +1,162 @@
+// Code page 437 and Unicode: the table of the 256 characters the screen can
+// show, and the UTF-8 conversions that texts pass through on their way to it.
+#include "screen/cp437.h"
+
+#include <array>
+#include <unordered_map>
+
+namespace knifeedge {
+
+namespace {
+
+// 0x00..0x1F and 0x7F show graphic characters, as on the IBM PC; 0x00 is
+// shown blank.
+constexpr std::array<char32_t, 256> cp437_table = {
+    U'\u0000', U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
+    U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
+    U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC',
+    U' ', U'!', U'"', U'#', U'$', U'%', U'&', U'\'', U'(', U')', U'*', U'+', U',', U'-', U'.', U'/',
+    U'0', U'1', U'2', U'3', U'4', U'5', U'6', U'7', U'8', U'9', U':', U';', U'<', U'=', U'>', U'?',
+    U'@', U'A', U'B', U'C', U'D', U'E', U'F', U'G', U'H', U'I', U'J', U'K', U'L', U'M', U'N', U'O',
+    U'P', U'Q', U'R', U'S', U'T', U'U', U'V', U'W', U'X', U'Y', U'Z', U'[', U'\\', U']', U'^', U'_',
+    U'`', U'a', U'b', U'c', U'd', U'e', U'f', U'g', U'h', U'i', U'j', U'k', U'l', U'm', U'n', U'o',
+    U'p', U'q', U'r', U's', U't', U'u', U'v', U'w', U'x', U'y', U'z', U'{', U'|', U'}', U'~', U'\u2302',
+    U'\u00C7', U'\u00FC', U'\u00E9', U'\u00E2', U'\u00E4', U'\u00E0', U'\u00E5', U'\u00E7',
+    U'\u00EA', U'\u00EB', U'\u00E8', U'\u00EF', U'\u00EE', U'\u00EC', U'\u00C4', U'\u00C5',
+    U'\u00C9', U'\u00E6', U'\u00C6', U'\u00F4', U'\u00F6', U'\u00F2', U'\u00FB', U'\u00F9',
+    U'\u00FF', U'\u00D6', U'\u00DC', U'\u00A2', U'\u00A3', U'\u00A5', U'\u20A7', U'\u0192',
+    U'\u00E1', U'\u00ED', U'\u00F3', U'\u00FA', U'\u00F1', U'\u00D1', U'\u00AA', U'\u00BA',
+    U'\u00BF', U'\u2310', U'\u00AC', U'\u00BD', U'\u00BC', U'\u00A1', U'\u00AB', U'\u00BB',
+    U'\u2591', U'\u2592', U'\u2593', U'\u2502', U'\u2524', U'\u2561', U'\u2562', U'\u2556',
+    U'\u2555', U'\u2563', U'\u2551', U'\u2557', U'\u255D', U'\u255C', U'\u255B', U'\u2510',
+    U'\u2514', U'\u2534', U'\u252C', U'\u251C', U'\u2500', U'\u253C', U'\u255E', U'\u255F',
+    U'\u255A', U'\u2554', U'\u2569', U'\u2566', U'\u2560', U'\u2550', U'\u256C', U'\u2567',
+    U'\u2568', U'\u2564', U'\u2565', U'\u2559', U'\u2558', U'\u2552', U'\u2553', U'\u256B',
+    U'\u256A', U'\u2518', U'\u250C', U'\u2588', U'\u2584', U'\u258C', U'\u2590', U'\u2580',
+    U'\u03B1', U'\u00DF', U'\u0393', U'\u03C0', U'\u03A3', U'\u03C3', U'\u00B5', U'\u03C4',
+    U'\u03A6', U'\u0398', U'\u03A9', U'\u03B4', U'\u221E', U'\u03C6', U'\u03B5', U'\u2229',
+    U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
+    U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
+};
+
+const std::unordered_map<char32_t, std::uint8_t>& reverse_table() {
+    static const std::unordered_map<char32_t, std::uint8_t> table = [] {
+        std::unordered_map<char32_t, std::uint8_t> t;
+        for (int code = 0; code < 256; ++code) t.emplace(cp437_table[code], static_cast<std::uint8_t>(code));
+        // The control characters stand for their own bytes, so that texts
+        // holding them pass through unchanged.
+        for (char32_t c = 0; c < 0x20; ++c) t.emplace(c, static_cast<std::uint8_t>(c));
+        t.emplace(U'\u007F', std::uint8_t{0x7F});
+        // Look-alikes that the IBM PC's glyphs stand for as well.
+        t.emplace(U'\u03B2', std::uint8_t{0xE1});  // β as ß
+        t.emplace(U'\u03BC', std::uint8_t{0xE6});  // μ as µ
+        t.emplace(U'\u2126', std::uint8_t{0xEA});  // Ohm sign as Ω
+        t.emplace(U'\u2211', std::uint8_t{0xE4});  // n-ary sum as Σ
+        return t;
+    }();
+    return table;
+}
+
+// Decodes one character at `pos`, advancing it.  A malformed sequence (bad
+// lead byte, missing or bad continuation, overlong form, surrogate, above
+// U+10FFFF) yields nullopt and skips its longest valid-looking prefix, at
+// least one byte.
+std::optional<char32_t> next_utf8(std::string_view s, std::size_t& pos) {
+    const auto b0 = static_cast<unsigned char>(s[pos]);
+    if (b0 < 0x80) {
+        ++pos;
+        return b0;
+    }
+    int length = 0;
+    char32_t cp = 0;
+    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2;
+        cp = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3;
+        cp = b0 & 0x0F;
+        if (b0 == 0xE0) lo = 0xA0;
+        if (b0 == 0xED) hi = 0x9F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4;
+        cp = b0 & 0x07;
+        if (b0 == 0xF0) lo = 0x90;
+        if (b0 == 0xF4) hi = 0x8F;
+    } else {
+        ++pos;
+        return std::nullopt;
+    }
+    ++pos;
+    for (int k = 1; k < length; ++k) {
+        if (pos >= s.size()) return std::nullopt;
+        const auto b = static_cast<unsigned char>(s[pos]);
+        if (b < lo || b > hi) return std::nullopt;
+        cp = (cp << 6) | (b & 0x3F);
+        ++pos;
+        lo = 0x80;
+        hi = 0xBF;
+    }
+    return cp;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+char32_t unicode_from_cp437(std::uint8_t code) { return cp437_table[code]; }
+
+std::optional<std::uint8_t> cp437_from_unicode(char32_t ch) {
+    const auto& table = reverse_table();
+    const auto it = table.find(ch);
+    if (it == table.end()) return std::nullopt;
+    return it->second;
+}
+
+std::string to_cp437(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const auto cp = next_utf8(utf8, pos);
+        const auto code = cp ? cp437_from_unicode(*cp) : std::nullopt;
+        out += code ? static_cast<char>(*code) : '?';
+    }
+    return out;
+}
+
+std::string utf8_from_cp437(std::string_view cp437) {
+    std::string out;
+    out.reserve(cp437.size() * 2);
+    for (char c : cp437) append_utf8(out, cp437_table[static_cast<unsigned char>(c)]);
+    return out;
+}
+
+std::size_t screen_length(std::string_view utf8) {
+    std::size_t count = 0;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        next_utf8(utf8, pos);
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace knifeedge
