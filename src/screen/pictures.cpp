@@ -1,0 +1,139 @@
+// The three fixed pictures: the Couder mask, drawn unseen under a black
+// palette at start-up and kept as mask_image; the mirror blank behind the
+// parameter entry; the mask shown again in greys behind the readings entry.
+#include "screen/pictures.h"
+
+#include <cmath>
+
+namespace knifeedge {
+
+namespace {
+
+// Bytes as a tile text: every 4 bytes are one row of 8 pixels, one byte per
+// colour plane.
+std::string tile_text(std::initializer_list<unsigned char> bytes) {
+    std::string tile;
+    for (unsigned char b : bytes) tile.push_back(static_cast<char>(b));
+    return tile;
+}
+
+constexpr Point mask_centre{320, 200};
+
+struct MaskArc {
+    float radius;
+    float start_angle;
+    float end_angle;
+    int colour;  // -1: the current colour
+};
+
+// The rim (its short piece in colour 8), then the edges of the openings.
+constexpr MaskArc mask_arcs[] = {
+    {150, 0.0f, 0.34f, 8},  {150, 0.34f, 0.0f, -1}, {130, 2.75f, 3.53f, -1},
+    {130, 5.89f, 0.39f, -1}, {100, 2.62f, 3.66f, -1}, {100, 5.76f, 0.52f, -1},
+    {60, 2.17f, 4.1f, -1},   {60, 5.29f, 0.94f, -1},
+};
+
+struct MaskLine {
+    Point from;
+    Point to;
+};
+
+constexpr MaskLine mask_lines[] = {
+    {{180, 250}, {200, 250}}, {{460, 150}, {440, 150}}, {{200, 150}, {233, 150}},
+    {{440, 250}, {407, 250}}, {{233, 250}, {287, 250}}, {{407, 150}, {353, 150}},
+    {{170, 200}, {260, 200}}, {{470, 200}, {380, 200}}, {{260, 200}, {353, 250}},
+    {{287, 150}, {380, 200}},
+};
+
+struct MaskFill {
+    Point start;
+    int colour;
+};
+
+// The two large fields, then the four openings.
+constexpr MaskFill mask_fills[] = {
+    {{320, 100}, 13}, {{320, 300}, 13}, {{180, 210}, 12},
+    {{210, 190}, 6},  {{400, 190}, 12}, {{420, 210}, 6},
+};
+
+constexpr int mask_outline = 15;
+
+// The world window of the parameter and readings screens: 640 wide, y from
+// -50 at the top to 430 at the bottom.
+void set_backdrop_window(Screen& screen) {
+    screen.set_world_window(0, -50, 640, 430, WindowOrientation::y_down);
+}
+
+}  // namespace
+
+void draw_intro_picture(Screen& screen, PictureStore& pictures) {
+    pictures.checker_tile = tile_text({85, 85, 85, 0, 170, 170, 170, 0});
+
+    screen.set_mode(12);
+    // Everything is drawn in black: the mask becomes visible only when the
+    // readings picture sets its greys.
+    screen.set_palette(15, 0);
+    screen.set_palette(13, 0);
+
+    // The shaded band: twelve boxes, each overlapping the last by one column.
+    for (int i = 1; i <= 12; ++i) {
+        screen.set_palette(i, 0);
+        screen.draw_line(Point{static_cast<float>(4 * i + 267), 150},
+                         Point{static_cast<float>(4 * i + 271), 250}, i, LineKind::filled_box);
+    }
+
+    for (const MaskArc& arc : mask_arcs)
+        screen.draw_circle(mask_centre, arc.radius, arc.colour, arc.start_angle, arc.end_angle);
+    for (const MaskLine& line : mask_lines) screen.draw_line(line.from, line.to);
+    for (const MaskFill& fill : mask_fills) screen.flood_fill(fill.start, fill.colour, mask_outline);
+
+    // The last opening is closed off by a line while it is filled; the line
+    // then takes the opening's colour.
+    screen.draw_line(Point{320, 233}, Point{320, 168});
+    screen.flood_fill(Point{370, 210}, 12, mask_outline);
+    screen.draw_line(Point{320, 233}, Point{320, 168}, 12);
+
+    pictures.mask_image = screen.grab_image(Point{170, 50}, Point{470, 350});
+    screen.set_mode(0);
+}
+
+void draw_parameter_backdrop(Screen& screen, const PictureStore& pictures) {
+    screen.set_mode(12);
+    screen.clear();
+    screen.set_colour(15);
+    set_backdrop_window(screen);
+
+    // Top face, the lower half of the bottom edge, the two sides.
+    screen.draw_circle(Point{320, 200}, 150, -1, std::nullopt, std::nullopt, 0.5f);
+    screen.draw_circle(Point{320, 230}, 150, -1, 3.141f, std::nullopt, 0.5f);
+    screen.draw_line(Point{169, 200}, Point{169, 230});
+    screen.draw_line(Point{470, 200}, Point{470, 230});
+
+    // Dark grey checkerboard on the top face, light grey on the side band.
+    screen.flood_fill_tile(Point{320, 200}, tile_text({0, 0, 0, 170, 0, 0, 0, 85}), 15);
+    screen.flood_fill_tile(Point{320, 280}, pictures.checker_tile, 15);
+
+    // The diameter, overdrawn later by the parameter dialogue.
+    screen.draw_line(Point{170, 200}, Point{469, 200}, 14);
+    screen.set_colour(7);
+}
+
+void show_readings_picture(Screen& screen, const PictureStore& pictures) {
+    set_backdrop_window(screen);
+    screen.set_colour(15);
+    screen.set_palette(1, 131586);  // red, green and blue 2: almost black
+    screen.set_palette(13, 2322);   // red 18, green 9: dark brown
+
+    // The band's grey ramp: attribute 2f gets level floor(f * 8.4), with 8.4
+    // held as a single value and the product in extended precision.
+    for (float f = 1; f <= 6; f += 0.5f) {
+        const long double level = std::floor(static_cast<long double>(f) * 8.4f);
+        const long colour = static_cast<long>(level + 256 * level + 65536 * level);
+        screen.set_palette(round_to_int(2.0L * f, 0, 15), colour);
+    }
+
+    screen.put_image(Point{170, 0}, pictures.mask_image, 4);
+    screen.set_colour(9);
+}
+
+}  // namespace knifeedge
