@@ -1,0 +1,127 @@
+// The curve screen: the mirror's data and the scale in a header, the graph
+// of the surface profile, and, when the profile closes, the surface and
+// wavefront error as fractions of the wavelength with a rising series of
+// tones.  It waits for a key and leaves the graph on the screen; the
+// dialogue goes on with the magnification prompt on row 28.
+#include <cmath>
+#include <string>
+
+#include "presentation/curve_parts.h"
+#include "presentation/presentation.h"
+#include "screen/input_line.h"
+#include "screen/number_text.h"
+
+namespace knifeedge {
+
+namespace {
+
+// A small lambda in colour 14, from its start pixel 2 left to 5 right and
+// 9 down.
+constexpr const char* lambda_glyph = "c14 r1 d1 l2 bd1 br2 r1 d3 l1 g3 d1 br6 r1 u1 l1 u2 g1 u3 h2 d1";
+
+void draw_lambda(Screen& screen, const char* start_move) {
+    screen.run_pen_string(std::string(start_move) + lambda_glyph);
+}
+
+// The focal ratio cut (not rounded) to two decimals.
+std::string header_focal_ratio(const MirrorSetup& mirror) {
+    const long double ratio = mirror.focal_length * 100.0L / mirror.diameter;
+    return trim_number_text(number_text(static_cast<float>(std::floor(ratio) / 100)));
+}
+
+void print_header(Screen& screen, const Run& run) {
+    const MirrorSetup& mirror = run.mirror;
+    const float magnification = run.values.vertical_magnification;
+
+    screen.move_cursor(3, 5);
+    screen.print_text("D = mm.", Ending::stay);
+    screen.print_number(mirror.diameter, Ending::new_line);
+    screen.move_cursor(4, 5);
+    screen.print_text("F = mm.", Ending::stay);
+    screen.print_number(mirror.focal_length, Ending::new_line);
+    screen.move_cursor(5, 5);
+    screen.print_text("(F/", Ending::stay);
+    screen.print_text(header_focal_ratio(mirror), Ending::stay);
+    screen.print_text(")", Ending::new_line);
+    screen.move_cursor(6, 5);
+    screen.print_text("Y =", Ending::stay);
+    screen.print_number(magnification, Ending::new_line);
+    screen.move_cursor(7, 5);
+    screen.print_text("b = ", Ending::stay);
+    screen.print_number(mirror.conic_constant, Ending::new_line);
+    // Row 8: a lambda goes into columns 5 and 6.
+    screen.skip_spaces(6);
+    screen.print_text("", Ending::stay);
+    screen.print_text("= 5600 Å", Ending::new_line);
+    // Row 11: one grid step is lambda / (Y / 10).
+    screen.move_cursor(11, 9);
+    screen.print_text("/", Ending::stay);
+    screen.print_number(static_cast<float>(magnification / 10.0L), Ending::new_line);
+
+    draw_lambda(screen, "BM 35,114");
+    screen.run_pen_string("c14 BM 35,178  E2 L4 F2 U18 G2 R4 H1");  // the double-headed arrow
+    draw_lambda(screen, "BM 50,162");
+}
+
+// The edge comes back to within 0.015 wavelength of the centre.
+bool profile_closes(const Run& run) {
+    const float magnification = run.values.vertical_magnification;
+    if (magnification == 0) return false;
+    return std::fabs(run.summary.edge_height / static_cast<long double>(magnification)) < 0.015f;
+}
+
+// Row 28: "Max. surface error for λ = 5600 Å: λ/n (wavefront error: λ/m)",
+// the lambdas drawn into the blank columns.
+void print_result_line(Screen& screen, const Run& run) {
+    const float denominator = run.summary.accuracy_denominator;
+    const float wavefront = static_cast<float>(std::floor(denominator * 100.0L / 2) / 100);
+
+    screen.print_text("Max.", Ending::stay);
+    screen.set_colour(15);
+    screen.print_text(" surface", Ending::stay);
+    screen.set_colour(14);
+    screen.print_text(" error for   = 5600 Å:   /", Ending::stay);
+    screen.print_number(std::fabs(denominator), Ending::stay);
+    screen.tab_to(48);
+    screen.print_text("", Ending::stay);
+    screen.print_text("(", Ending::stay);
+    screen.set_colour(15);
+    screen.print_text(" wavefront", Ending::stay);
+    screen.set_colour(14);
+    screen.print_text(" error:   /", Ending::stay);
+    screen.print_number(std::fabs(wavefront), Ending::stay);
+    screen.print_text(")", Ending::new_line);
+
+    draw_lambda(screen, "BM 190,434");
+    draw_lambda(screen, "BM 285,434");
+    draw_lambda(screen, "BM 533,434");
+}
+
+void play_rising_tones(Screen& screen) {
+    for (int pass = 1; pass <= 2; ++pass)
+        for (float freq_hz = 1000; freq_hz <= 3000; freq_hz += 500) screen.play_tone(freq_hz, 1);
+}
+
+}  // namespace
+
+void show_curve(Screen& screen, Run& run) {
+    screen.clear();
+    run.values.curve_was_shown = -1;
+    screen.set_colour(14);
+    print_header(screen, run);
+
+    draw_curve_graph(screen, run);
+    screen.set_colour(9);
+    hatch_profile(screen, run);
+
+    screen.set_colour(7);
+    clear_input_line(screen, run.values.curve_was_shown);
+    screen.set_colour(14);
+    if (profile_closes(run)) {
+        print_result_line(screen, run);
+        play_rising_tones(screen);
+    }
+    screen.wait_key();
+}
+
+}  // namespace knifeedge

@@ -1,0 +1,75 @@
+// The hatching under the profile: from each zone's inner edge, a vertical
+// line from the x axis up to the profile every 1.998 world units, the tops
+// rising linearly by the zone's dh across the zone.  The plot_height column
+// carries the running top and keeps the last one of each zone.
+//
+// Typed radii can put a zone's inner edge anywhere, also millions of units
+// left of the screen or so far that adding a step no longer changes x.  Lines
+// left of the screen draw nothing, so they are stepped over without drawing;
+// where x has stopped growing, it jumps to the same steps just left of the
+// screen, so every loop ends and what is visible is still the hatching of
+// that zone.
+#include <cmath>
+
+#include "presentation/curve_parts.h"
+#include "presentation/zone_loop.h"
+
+namespace knifeedge {
+
+namespace {
+
+constexpr float hatch_step = 1.998f;
+// The whole hatching ends once a step reaches this x (the right edge).
+constexpr float hatch_end_x = 255;
+
+enum class ZoneEnd { next_zone, hatching_done };
+
+// A vertical line at x left of pixel column 0 is clipped away entirely.
+bool left_of_screen(const Screen& screen, float x) { return screen.to_pixel(Point{x, 0}).x < 0; }
+
+// x is finite, far left, and x + step == x: move it by a whole number of
+// steps to just left of the screen (the remainder of x over the step, which
+// is exact, less one step) and raise the top by as many steps.
+void jump_towards_screen(float& x, float& top, long double rise_per_step) {
+    const long double landed = std::fmod(static_cast<long double>(x), hatch_step) - hatch_step;
+    const long double steps = (landed - x) / hatch_step;
+    x = static_cast<float>(landed);
+    top = static_cast<float>(top + steps * rise_per_step);
+}
+
+ZoneEnd hatch_zone(Screen& screen, Run& run, int zone) {
+    ZoneTable& zones = run.zones;
+    const float scale = run.summary.graph_x_scale;
+    float& top = zones.plot_height[zone];
+    top = zone > 1 ? static_cast<float>(zones.height[zone - 1] + 80.0L) : 80.0f;
+
+    const long double outer_x = static_cast<long double>(zones.outer_radius[zone]) * scale;
+    const long double width_x = static_cast<long double>(zones.zone_width[zone]) * scale;
+    // A zone of no width has a single line and nothing to rise over.
+    const long double rise_per_step = width_x != 0 ? zones.dh[zone] / width_x * hatch_step : 0;
+    float x = static_cast<float>(outer_x - width_x);
+
+    for (;;) {
+        if (!left_of_screen(screen, x)) screen.draw_line(Point{x, 0}, Offset{0, std::floor(top)});
+        const float next = static_cast<float>(x + static_cast<long double>(hatch_step));
+        if (next == x && x < 0) {
+            if (!std::isfinite(x)) return ZoneEnd::next_zone;
+            jump_towards_screen(x, top, rise_per_step);
+        } else {
+            x = next;
+            top = static_cast<float>(top + rise_per_step);
+        }
+        if (!(x < outer_x)) return ZoneEnd::next_zone;
+        if (!(x < hatch_end_x)) return ZoneEnd::hatching_done;
+    }
+}
+
+}  // namespace
+
+void hatch_profile(Screen& screen, Run& run) {
+    const float last_zone = zone_loop_bound(run.mirror.zone_count);
+    for (float zone = 1; zone <= last_zone; ++zone)
+        if (hatch_zone(screen, run, zone_row(zone)) == ZoneEnd::hatching_done) return;
+}
+
+}  // namespace knifeedge
