@@ -1,0 +1,99 @@
+// Lines, boxes and single points: program coordinates in, through the world
+// window, clipped pixels of one attribute out.  The last point follows the
+// second point of every line.
+#include <algorithm>
+#include <cstdint>
+
+#include "screen/screen.h"
+#include "screen/screen_detail.h"
+
+namespace knifeedge {
+
+namespace {
+
+// A style as the 16-bit mask it stands for: -1 is solid; values that do
+// not fit in 16 bits are an error.
+std::uint16_t style_mask(int style) {
+    if (style < -32768 || style > 65535) throw IllegalFunctionCall();
+    return static_cast<std::uint16_t>(style & 0xFFFF);
+}
+
+// A line, a box outline (four styled lines) or a filled box between two
+// pixels, clipped to the width x height framebuffer.
+void draw_kind(std::uint8_t* attrs, int width, int height, Pixel pa, Pixel pb, std::uint8_t value,
+               LineKind kind, std::uint16_t mask) {
+    auto styled = [&](Pixel from, Pixel to) {
+        detail::for_each_line_pixel(from, to, width, height, [&](int x, int y, std::int64_t k) {
+            if ((mask >> (15 - k % 16)) & 1) attrs[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] = value;
+        });
+    };
+    switch (kind) {
+        case LineKind::line:
+            styled(pa, pb);
+            break;
+        case LineKind::box:
+            styled(pa, Pixel{pb.x, pa.y});
+            styled(Pixel{pa.x, pb.y}, pb);
+            styled(pa, Pixel{pa.x, pb.y});
+            styled(Pixel{pb.x, pa.y}, pb);
+            break;
+        case LineKind::filled_box: {
+            const int x0 = std::max(std::min(pa.x, pb.x), 0);
+            const int x1 = std::min(std::max(pa.x, pb.x), width - 1);
+            const int y0 = std::max(std::min(pa.y, pb.y), 0);
+            const int y1 = std::min(std::max(pa.y, pb.y), height - 1);
+            for (int y = y0; y <= y1 && x0 <= x1; ++y) {
+                std::uint8_t* row = attrs + static_cast<std::size_t>(y) * width;
+                std::fill(row + x0, row + x1 + 1, value);
+            }
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void Screen::pixel_line(Pixel a, Pixel b, int attr) {
+    const auto value = static_cast<std::uint8_t>(detail::drawing_attr(attr));
+    detail::for_each_line_pixel(a, b, width_px, height_px(), [&](int x, int y, std::int64_t) {
+        attrs_[static_cast<std::size_t>(y) * width_px + static_cast<std::size_t>(x)] = value;
+    });
+    touch();
+}
+
+void Screen::draw_line(Point a, Point b, int colour, LineKind kind, int style) {
+    const int attr = detail::drawing_colour(colour, foreground_);
+    const std::uint16_t mask = style_mask(style);
+    const Pixel pb = to_pixel(b);
+    draw_kind(attrs_.data(), width_px, height_px(), to_pixel(a), pb, static_cast<std::uint8_t>(attr), kind, mask);
+    touch();
+    last_pixel_ = pb;
+    last_point_ = b;
+}
+
+void Screen::draw_line(Point a, Offset b, int colour, LineKind kind, int style) {
+    // The offset counts from the first point, which is the last point by now.
+    const Point second{static_cast<float>(static_cast<long double>(a.x) + b.dx),
+                       static_cast<float>(static_cast<long double>(a.y) + b.dy)};
+    draw_line(a, second, colour, kind, style);
+}
+
+void Screen::draw_line_to(Point b, int colour, LineKind kind, int style) {
+    const int attr = detail::drawing_colour(colour, foreground_);
+    const std::uint16_t mask = style_mask(style);
+    // From the last pixel itself, wherever the pen or a line left it.
+    const Pixel pb = to_pixel(b);
+    draw_kind(attrs_.data(), width_px, height_px(), last_pixel_, pb, static_cast<std::uint8_t>(attr), kind, mask);
+    touch();
+    last_pixel_ = pb;
+    last_point_ = b;
+}
+
+void Screen::set_pixel(Point p) {
+    const Pixel px = to_pixel(p);
+    plot(px, foreground_);
+    last_pixel_ = px;
+    last_point_ = p;
+}
+
+}  // namespace knifeedge

@@ -1,0 +1,77 @@
+// Text on the 80-column grid: UTF-8 texts become code page 437 characters,
+// each drawn into its 8 x 16 cell in the foreground attribute; the line
+// rules decide where each one lands and when the screen scrolls.
+#include <algorithm>
+#include <cstring>
+
+#include "screen/cp437.h"
+#include "screen/font.h"
+#include "screen/screen.h"
+
+namespace knifeedge {
+
+namespace {
+
+constexpr int cell_width_px = 8;
+constexpr int cell_height_px = 16;
+
+}  // namespace
+
+void Screen::print_text(std::string_view utf8, Ending ending) {
+    const std::string text = to_cp437(utf8);
+    const auto length = static_cast<long>(text.size());
+    // A text that does not fit in the rest of the line starts on the next.
+    if (cursor_.col > 1 && cursor_.col + length - 1 > columns) new_line();
+    put_chars(text);
+    if (ending == Ending::new_line) new_line();
+}
+
+void Screen::put_chars(std::string_view cp437) {
+    for (char c : cp437) put_char(static_cast<std::uint8_t>(c));
+}
+
+void Screen::put_char(std::uint8_t code) {
+    if (cursor_.col > columns) new_line();
+    const Glyph& glyph = cp437_font[code];
+    const auto fg = static_cast<std::uint8_t>(foreground_);
+    const int x0 = (cursor_.col - 1) * cell_width_px;
+    const int y0 = (cursor_.row - 1) * cell_height_px;
+    for (int dy = 0; dy < cell_height_px; ++dy) {
+        std::uint8_t* row = attrs_.data() + static_cast<std::size_t>(y0 + dy) * width_px + x0;
+        const std::uint8_t bits = glyph[static_cast<std::size_t>(dy)];
+        for (int dx = 0; dx < cell_width_px; ++dx) row[dx] = (bits & (0x80 >> dx)) ? fg : 0;
+    }
+    ++cursor_.col;
+    touch();
+}
+
+void Screen::new_line() {
+    const int last = text_rows();
+    if (cursor_.row < last - 1) {
+        cursor_ = Cell{cursor_.row + 1, 1};
+        return;
+    }
+    // Rows 1..last-1 move up by one row, their pixels with them; the last
+    // row stays as it is.
+    const std::size_t row_bytes = static_cast<std::size_t>(width_px) * cell_height_px;
+    std::uint8_t* base = attrs_.data();
+    std::memmove(base, base + row_bytes, row_bytes * static_cast<std::size_t>(last - 2));
+    std::fill(base + row_bytes * static_cast<std::size_t>(last - 2), base + row_bytes * static_cast<std::size_t>(last - 1),
+              std::uint8_t{0});
+    cursor_ = Cell{last - 1, 1};
+    touch();
+}
+
+void Screen::tab_to(int column) {
+    // Column n counts modulo the line's 80 columns (80 stays 80); below 1 is 1.
+    const int target = column < 1 ? 1 : (column - 1) % columns + 1;
+    if (cursor_.col > target) new_line();
+    while (cursor_.col < target) put_char(' ');
+}
+
+void Screen::skip_spaces(int n) {
+    const int count = n < 0 ? 0 : n % columns;
+    for (int i = 0; i < count; ++i) put_char(' ');
+}
+
+}  // namespace knifeedge
