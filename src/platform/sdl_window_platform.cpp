@@ -1,0 +1,286 @@
+// The desktop window: frames of the screen in, scaled pixels on the desktop
+// out; key presses and typed text in, key texts out; tones through the
+// audio device.  Everything SDL does for the program happens here, on the
+// program's own thread.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sdl_keys.h"
+#include "platform/sdl_layout.h"
+#include "platform/sdl_screenshot.h"
+#include "platform/sdl_tone_player.h"
+#include "platform/window_platform.h"
+
+namespace knifeedge {
+
+namespace {
+
+// How long a poll that follows an empty one waits for an event.
+constexpr int idle_wait_ms = 15;
+constexpr const char* window_title = "knifeedge";
+
+std::string sdl_reason() {
+    std::string reason = SDL_GetError();
+    std::replace(reason.begin(), reason.end(), '\n', ' ');
+    return reason.empty() ? "unknown reason" : reason;
+}
+
+class SdlWindowPlatform final : public WindowPlatform {
+public:
+    SdlWindowPlatform() = default;
+    ~SdlWindowPlatform() override;
+
+    bool open(std::string& error);
+
+    void present(const Frame& frame) override;
+    std::string poll_key() override;
+    void play_tone(float freq_hz, float duration_ticks) override;
+    void type_first(std::vector<std::string> keys) override;
+
+private:
+    void pump_events(int wait_ms);
+    void handle(const SDL_Event& event);
+    void upload(const Frame& frame);
+    void repaint();
+    void throw_if_closed() const;
+
+    bool video_up_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::unique_ptr<SdlTonePlayer> tones_;
+
+    std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(
+        static_cast<std::size_t>(screen_area_width_px) * screen_area_height_px, 0xFF000000u);
+    Frame last_frame_{};
+    bool have_frame_ = false;
+    std::uint64_t shown_generation_ = 0;
+    bool uploaded_ = false;
+    int shown_height_px_ = screen_area_height_px;
+    bool needs_repaint_ = true;
+
+    std::deque<std::string> keys_;
+    bool last_poll_empty_ = false;
+    bool closed_ = false;
+    bool fullscreen_ = false;
+};
+
+bool SdlWindowPlatform::open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = "cannot open a window: no display (" + sdl_reason() + ")";
+        return false;
+    }
+    video_up_ = true;
+    // SDL falls back to drivers that draw into memory; they are no display
+    // for a person, unless asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        const char* display = std::getenv("DISPLAY");
+        error = std::string("cannot open a window: no display (") +
+                (display ? "DISPLAY " + std::string(display) + " does not answer" : std::string("DISPLAY is not set")) +
+                ")";
+        return false;
+    }
+
+    SDL_Rect desktop{0, 0, screen_area_width_px, screen_area_height_px + 48};
+    if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) SDL_GetDisplayBounds(0, &desktop);
+    const int scale = window_scale_for_desktop(desktop.w, desktop.h);
+
+    window_ = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               screen_area_width_px * scale, screen_area_height_px * scale, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) {
+        error = "cannot open a window (" + sdl_reason() + ")";
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, screen_area_width_px / 4, screen_area_height_px / 4);
+
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) {
+        error = "cannot draw into the window (" + sdl_reason() + ")";
+        return false;
+    }
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 screen_area_width_px, screen_area_height_px);
+    if (texture_ == nullptr) {
+        error = "cannot draw into the window (" + sdl_reason() + ")";
+        return false;
+    }
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+
+    SDL_StartTextInput();
+    tones_ = std::make_unique<SdlTonePlayer>();
+    repaint();
+    return true;
+}
+
+SdlWindowPlatform::~SdlWindowPlatform() {
+    tones_.reset();
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (video_up_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+void SdlWindowPlatform::present(const Frame& frame) {
+    if (frame.attrs == nullptr || frame.palette == nullptr) return;
+    last_frame_ = frame;
+    have_frame_ = true;
+    // While typed keys wait, the program is about to draw again: show the
+    // frame once they are used up.
+    if ((!uploaded_ || frame.generation != shown_generation_) && keys_.empty()) {
+        upload(frame);
+        needs_repaint_ = true;
+    }
+    if (needs_repaint_) repaint();
+}
+
+void SdlWindowPlatform::upload(const Frame& frame) {
+    const int width = std::clamp(frame.width_px, 0, screen_area_width_px);
+    const int height = std::clamp(frame.height_px, 0, screen_area_height_px);
+    std::uint32_t colours[16];
+    for (int a = 0; a < 16; ++a) {
+        const Rgb6 c = (*frame.palette)[static_cast<std::size_t>(a)];
+        colours[a] = 0xFF000000u | (std::uint32_t{level_to_8bit(c.r)} << 16) |
+                     (std::uint32_t{level_to_8bit(c.g)} << 8) | std::uint32_t{level_to_8bit(c.b)};
+    }
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* src = frame.attrs + static_cast<std::ptrdiff_t>(y) * frame.width_px;
+        std::uint32_t* dst = pixels_.data() + static_cast<std::ptrdiff_t>(y) * screen_area_width_px;
+        for (int x = 0; x < width; ++x) dst[x] = colours[src[x] & 0x0F];
+    }
+    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), screen_area_width_px * 4);
+    shown_generation_ = frame.generation;
+    shown_height_px_ = height;
+    uploaded_ = true;
+}
+
+void SdlWindowPlatform::repaint() {
+    needs_repaint_ = false;
+    int out_w = 0;
+    int out_h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0) return;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (uploaded_) {
+        const ScreenRect area = fit_screen_area(out_w, out_h);
+        const ScreenRect place = place_frame(area, shown_height_px_);
+        const SDL_Rect src{0, 0, screen_area_width_px, shown_height_px_};
+        const SDL_Rect dst{place.x, place.y, place.w, place.h};
+        SDL_RenderCopy(renderer_, texture_, &src, &dst);
+    }
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlWindowPlatform::throw_if_closed() const {
+    if (closed_) throw SessionEnded{0};
+}
+
+void SdlWindowPlatform::pump_events(int wait_ms) {
+    SDL_Event event;
+    if (wait_ms > 0 && SDL_WaitEventTimeout(&event, wait_ms) == 1) handle(event);
+    while (SDL_PollEvent(&event) == 1) handle(event);
+}
+
+void SdlWindowPlatform::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    closed_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    needs_repaint_ = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The texture may be gone: fill it again at the next frame.
+            uploaded_ = false;
+            needs_repaint_ = true;
+            break;
+        case SDL_KEYDOWN: {
+            const KeyDown key = key_for_keydown(event.key.keysym);
+            switch (key.command) {
+                case KeyCommand::key:
+                    keys_.push_back(key.text);
+                    break;
+                case KeyCommand::screenshot:
+                    if (have_frame_ && !event.key.repeat) save_screenshot(last_frame_);
+                    break;
+                case KeyCommand::toggle_fullscreen:
+                    if (event.key.repeat) break;
+                    fullscreen_ = !fullscreen_;
+                    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    needs_repaint_ = true;
+                    break;
+                case KeyCommand::none:
+                    break;
+            }
+            break;
+        }
+        case SDL_TEXTINPUT:
+            for (auto& key : keys_from_text_input(event.text.text)) keys_.push_back(std::move(key));
+            break;
+        default:
+            break;
+    }
+}
+
+std::string SdlWindowPlatform::poll_key() {
+    throw_if_closed();
+    pump_events(last_poll_empty_ && keys_.empty() ? idle_wait_ms : 0);
+    throw_if_closed();
+    if (needs_repaint_) repaint();
+    if (keys_.empty()) {
+        last_poll_empty_ = true;
+        return {};
+    }
+    last_poll_empty_ = false;
+    std::string key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+void SdlWindowPlatform::play_tone(float freq_hz, float duration_ticks) {
+    throw_if_closed();
+    tones_->play_tone(freq_hz, duration_ticks, [this] {
+        pump_events(0);
+        throw_if_closed();
+        if (needs_repaint_) repaint();
+    });
+}
+
+void SdlWindowPlatform::type_first(std::vector<std::string> keys) {
+    std::erase_if(keys, [](const std::string& k) { return k.empty(); });
+    keys_.insert(keys_.begin(), std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
+}
+
+}  // namespace
+
+std::unique_ptr<WindowPlatform> open_window_platform(std::string& error) {
+    auto platform = std::make_unique<SdlWindowPlatform>();
+    if (!platform->open(error)) return nullptr;
+    return platform;
+}
+
+}  // namespace knifeedge
