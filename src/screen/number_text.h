@@ -9,12 +9,15 @@
 namespace knifeedge {
 
 // Sign character (blank or "-") and body of at most 7 significant digits,
-// no trailing blank: " .5", "-1", " 1.234568E+07".
+// no trailing blank: " .5", "-1", " 1.234568E+07".  NaN and infinities
+// (typed input can make them) give " NaN", " Inf" and "-Inf".
 std::string number_text(float v);
 
 // The whole text a picture prints for v: the literal characters before the
 // field, the field, the literal characters after it.  Code page 437 in and
-// out.  A picture without a field is IllegalFunctionCall.
+// out.  A picture without a field is IllegalFunctionCall.  NaN and
+// infinities show as "NaN", "Inf", "-Inf" right-aligned in the field, or
+// after "%" when the field is narrower.
 std::string picture_text(std::string_view picture_cp437, float v);
 
 enum class TypedStatus { number, not_a_number, overflow };
@@ -27,7 +30,9 @@ struct TypedNumber {
 // read as 0; anything else after the number refuses the line.
 TypedNumber parse_typed_number(std::string_view line);
 
-// 0..9 for the keys "0" to "9", 0 for every other key text.
+// 0..9 for the keys "0" to "9", 0 for every other key text (the number at
+// the start of the text by the rules above, whatever follows it; 0 when it
+// overflows).
 float key_value(std::string_view key);
 
 }  // namespace knifeedge
