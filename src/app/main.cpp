@@ -14,9 +14,9 @@
 #include "dialogue/dialogue.h"
 #include "platform/dump_files.h"
 #include "platform/headless_platform.h"
+#include "platform/headless_run_status.h"
 #include "platform/key_script.h"
 #include "screen/screen.h"
-#include "screen/types.h"
 
 #if KNIFEEDGE_WITH_SDL
 #include "platform/window_platform.h"
@@ -111,26 +111,6 @@ std::optional<std::vector<ScriptItem>> read_key_script(const std::string& path) 
     return items;
 }
 
-// Runs the dialogue; `finish` is called once the run has ended, however it
-// ended, before the exit status is returned.
-template <class Finish>
-int run(Screen& screen, Finish finish) {
-    int status = 0;
-    try {
-        run_dialogue(screen);
-    } catch (const SessionEnded& ended) {
-        status = ended.exit_status;
-    } catch (const IllegalFunctionCall& e) {
-        std::cerr << e.what() << '\n';
-        status = 1;
-    } catch (const std::exception& e) {
-        std::cerr << "knifeedge: internal error: " << e.what() << '\n';
-        status = 1;
-    }
-    finish();
-    return status;
-}
-
 int run_headless(const Options& o) {
     std::vector<ScriptItem> script;
     if (o.keys_file) {
@@ -146,7 +126,9 @@ int run_headless(const Options& o) {
     }
     HeadlessPlatform platform(std::move(script), std::move(dumps));
     Screen screen(platform, platform, platform);
-    return run(screen, [&] { platform.finish(screen.frame()); });
+    const int status = run_to_exit_status([&] { run_dialogue(screen); }, std::cerr);
+    platform.finish(screen.frame());
+    return status;
 }
 
 int run_window(const Options& o) {
@@ -162,7 +144,7 @@ int run_window(const Options& o) {
     if (!window) return fail(error + "; run with --headless --keys FILE to go without a window");
     if (o.keys_file) window->type_first(std::move(keys));
     Screen screen(*window, *window, *window);
-    return run(screen, [] {});
+    return run_to_exit_status([&] { run_dialogue(screen); }, std::cerr);
 #else
     (void)keys;
     return fail("this build has no window; run with --headless --keys FILE");

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
 #include "e2e/session.h"
 #include "platform/headless_platform.h"
+#include "platform/headless_run_status.h"
 #include "platform/key_script.h"
 #include "screen/cp437.h"
 #include "screen/font.h"
 #include "screen/palette.h"
+#include "screen/types.h"
 
 namespace knifeedge {
 namespace {
@@ -217,6 +220,26 @@ TEST(DumpFolder, AFolderThatCannotBeMadeIsReported) {
     EXPECT_FALSE(f.prepare(error));
     EXPECT_NE(error.find("dump"), std::string::npos) << error;
     std::filesystem::remove(base);
+}
+
+TEST(RunStatus, EachWayARunEndsHasItsExitStatus) {
+    struct Case {
+        std::function<void()> dialogue;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {[] {}, 0, ""},
+        {[] { throw SessionEnded{3}; }, 3, ""},
+        {[] { throw SessionEnded{0}; }, 0, ""},
+        {[] { throw IllegalFunctionCall{}; }, 1, "Illegal function call\n"},
+        {[] { throw std::runtime_error("boom"); }, 1, "knifeedge: internal error: boom\n"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream err;
+        EXPECT_EQ(run_to_exit_status(c.dialogue, err), c.status) << c.err;
+        EXPECT_EQ(err.str(), c.err);
+    }
 }
 
 }  // namespace
