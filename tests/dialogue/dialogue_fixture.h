@@ -35,6 +35,21 @@ struct DialogueFixture : ::testing::Test, ScreenFixture {
     }
 
     std::string row(int r) const { return row_text(screen, r); }
+    // Row r with the cells of the green entry frame's sides blanked: its
+    // edges at pixel x 16 and 491 fall into columns 3 and 62.
+    std::string row_in_frame(int r) const {
+        std::string out;
+        int column = 1;
+        const std::string line = row(r);
+        for (size_t i = 0; i < line.size(); ++column) {
+            size_t n = 1;
+            while (i + n < line.size() && (static_cast<unsigned char>(line[i + n]) & 0xC0) == 0x80) ++n;
+            const std::string ch = line.substr(i, n);
+            out += (column == 3 || column == 62) && ch == "\u2592" ? std::string(" ") : ch;
+            i += n;
+        }
+        return out;
+    }
     char colour_at(int r, int c) const {
         return screen_colours(screen.frame()).at(static_cast<size_t>(r - 1)).at(static_cast<size_t>(c - 1));
     }

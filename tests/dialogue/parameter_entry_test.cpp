@@ -88,17 +88,17 @@ TEST_F(ParameterEntry, RecommendationScreenShowsRatioAndRoundedCount) {
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(enter(c.keys));
-        EXPECT_EQ(row(8), full_row("      Beratene Zonenzahl ")) << c.keys << grid_dump(screen);
-        EXPECT_EQ(row(10), full_row(c.diameter_row));
-        EXPECT_EQ(row(12), full_row(c.ratio_row));
-        EXPECT_EQ(row(15), full_row(std::string(9, ' ') + "               (Max. 10 Zonen)"));
-        EXPECT_EQ(row(20), full_row("     ( um diesen Wert anzunehmen, einfach ENTER drücken )"));
+        EXPECT_EQ(row_in_frame(8), full_row("      Beratene Zonenzahl ")) << c.keys << grid_dump(screen);
+        EXPECT_EQ(row_in_frame(10), full_row(c.diameter_row));
+        EXPECT_EQ(row_in_frame(12), full_row(c.ratio_row));
+        EXPECT_EQ(row_in_frame(15), full_row(std::string(9, ' ') + "               (Max. 10 Zonen)"));
+        EXPECT_EQ(row_in_frame(20), full_row("     ( um diesen Wert anzunehmen, einfach ENTER drücken )"));
         EXPECT_EQ(row(25), full_row("      Wieviele Zonen  ? "));
         EXPECT_EQ(row(27), blank_row);
         EXPECT_EQ(colour_at(8, 7), '7');
-        // The green frame: top edge from (16, 16), left edge down to (16, 336).
-        EXPECT_EQ(screen.pixel({200, 16}), 10);
-        EXPECT_EQ(screen.pixel({16, 300}), 10);
+        // The green frame from (16, 16) to (491, 336).
+        for (Pixel p : {Pixel{16, 16}, Pixel{200, 16}, Pixel{491, 16}, Pixel{16, 300}, Pixel{491, 300}, Pixel{200, 336}})
+            EXPECT_EQ(screen.pixel(p), 10) << p.x << "," << p.y;
     }
 }
 
@@ -112,13 +112,13 @@ TEST_F(ParameterEntry, ZoneCountTooSmallIsAskedAgainWithoutMessage) {
 TEST_F(ParameterEntry, ConicScreenListsTheFiveCasesAndEnterGivesTheSphere) {
     EXPECT_FALSE(enter("200\r1200\r\r"));
     EXPECT_EQ(mirror().zone_count, 4.0f);
-    EXPECT_EQ(row(5), full_row("         DEFORMAZIONKOEFIZIENTE ")) << grid_dump(screen);
+    EXPECT_EQ(row_in_frame(5), full_row("         DEFORMAZIONKOEFIZIENTE ")) << grid_dump(screen);
     EXPECT_EQ(colour_at(5, 10), 'e');
-    EXPECT_EQ(row(8), full_row("         HYPERBEL         b  < -1"));
-    EXPECT_EQ(row(10), full_row("         PARABEL          b  = -1"));
-    EXPECT_EQ(row(12), full_row("         ELIPSE        -1 < b  <  0"));
-    EXPECT_EQ(row(14), full_row("         ZIRCUNFER.       b  =  0"));
-    EXPECT_EQ(row(16), full_row("         ELIPSE           b  >  0"));
+    EXPECT_EQ(row_in_frame(8), full_row("         HYPERBEL         b  < -1"));
+    EXPECT_EQ(row_in_frame(10), full_row("         PARABEL          b  = -1"));
+    EXPECT_EQ(row_in_frame(12), full_row("         ELIPSE        -1 < b  <  0"));
+    EXPECT_EQ(row_in_frame(14), full_row("         ZIRCUNFER.       b  =  0"));
+    EXPECT_EQ(row_in_frame(16), full_row("         ELIPSE           b  >  0"));
     EXPECT_EQ(colour_at(8, 10), '7');
     EXPECT_EQ(row(25), full_row("      Deformazions Koëfiz. (b) ? "));
 
@@ -130,17 +130,17 @@ TEST_F(ParameterEntry, ConicScreenListsTheFiveCasesAndEnterGivesTheSphere) {
 TEST_F(ParameterEntry, RecommendedRadiiAreListedAndTakenOnEnter) {
     EXPECT_FALSE(enter("200\r1200\r\r-1\r"));
     EXPECT_EQ(mirror().conic_constant, -1.0f);
-    EXPECT_EQ(row(5), full_row("              Beratene Aussenradien:")) << grid_dump(screen);
-    EXPECT_EQ(row(8), full_row("              Zone  1:  mm. 44"));
-    EXPECT_EQ(row(9), full_row("              Zone  2:  mm. 66"));
-    EXPECT_EQ(row(10), full_row("              Zone  3:  mm. 84"));
-    EXPECT_EQ(row(11), full_row("              Zone  4:  mm.100"));
-    EXPECT_EQ(row(20), full_row("      ( Um diese Werte einzugeben, 4 mal ENTER tippen )"));
+    EXPECT_EQ(row_in_frame(5), full_row("              Beratene Aussenradien:")) << grid_dump(screen);
+    EXPECT_EQ(row_in_frame(8), full_row("              Zone  1:  mm. 44"));
+    EXPECT_EQ(row_in_frame(9), full_row("              Zone  2:  mm. 66"));
+    EXPECT_EQ(row_in_frame(10), full_row("              Zone  3:  mm. 84"));
+    EXPECT_EQ(row_in_frame(11), full_row("              Zone  4:  mm.100"));
+    EXPECT_EQ(row_in_frame(20), full_row("      ( Um diese Werte einzugeben, 4 mal ENTER tippen )"));
     EXPECT_EQ(row(25), full_row("      Aussenrad. Zone  1 = mm. ? "));
 
     EXPECT_FALSE(enter("200\r1200\r\r-1\r\r\r"));
     EXPECT_EQ(row(25), full_row("      Aussenrad. Zone  3 = mm. ? "));
-    EXPECT_EQ(row(11), full_row("              Zone  4:  mm.100"));  // still in view
+    EXPECT_EQ(row_in_frame(11), full_row("              Zone  4:  mm.100"));  // still in view
 
     EXPECT_TRUE(enter("200\r1200\r\r-1\r\r\r\r\r"));
     const float expected[] = {44, 66, 84, 100};
