@@ -19,7 +19,8 @@ constexpr long double ticks_per_second = 18.2L;
 constexpr long double max_ticks = 65535.0L;
 constexpr std::int16_t amplitude = 6000;
 constexpr int wanted_rate_hz = 44100;
-constexpr int buffer_samples = 512;
+// 23 ms at 44.1 kHz: the audio thread wakes 43 times a second.
+constexpr int buffer_samples = 1024;
 constexpr Uint32 wait_step_ms = 5;
 
 struct QueuedTone {

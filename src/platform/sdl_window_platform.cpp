@@ -23,7 +23,7 @@ namespace knifeedge {
 namespace {
 
 // How long a poll that follows an empty one waits for an event.
-constexpr int idle_wait_ms = 15;
+constexpr int idle_wait_ms = 20;
 constexpr const char* window_title = "knifeedge";
 
 std::string sdl_reason() {
@@ -186,7 +186,11 @@ void SdlWindowPlatform::throw_if_closed() const {
 
 void SdlWindowPlatform::pump_events(int wait_ms) {
     SDL_Event event;
-    if (wait_ms > 0 && SDL_WaitEventTimeout(&event, wait_ms) == 1) handle(event);
+    if (wait_ms > 0) {
+        // Each wake-up costs; a wait that timed out has nothing to collect.
+        if (SDL_WaitEventTimeout(&event, wait_ms) == 0) return;
+        handle(event);
+    }
     while (SDL_PollEvent(&event) == 1) handle(event);
 }
 
