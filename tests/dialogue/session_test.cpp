@@ -89,6 +89,8 @@ TEST(ParameterSessions, RangeMessagesStandOnRow27) {
         {"x200\n20001\n<shot>", "      ( zwischen  200 und 20000 )", "      Brennweite  = mm. ? "},
         {"x200\n200\n<shot>", "", "      Wieviele Zonen  ? "},
         {"x200\n20000\n<shot>", "", "      Wieviele Zonen  ? "},
+        {"x1e30\n<shot>", "      ( zwischen 50 und 1000 mm )", "      Spiegel Durchmesser = mm. ? "},
+        {"x200\n1e30\n<shot>", "      ( zwischen  200 und 20000 )", "      Brennweite  = mm. ? "},
     };
     for (const Case& c : cases) {
         const Session s = run_session(c.keys);
@@ -116,6 +118,7 @@ TEST(ParameterSessions, RecommendationScreenAndTheZoneCountItLeadsTo) {
         {"200", "1200", "3.5", 4, "", " 4"},
         {"200", "1200", "10.4", 10, "", "10"},
         {"200", "1200", "1.9\n<shot>3", 3, "", " 3"},
+        {"200", "1200", "-1e30\n<shot>1e30", 10, "", "10"},
     };
     for (const Case& c : cases) {
         const std::string keys = to_zone_count(c.diameter, c.focal_length) + "<shot>" + c.zone_answer + "\n" +
@@ -135,7 +138,7 @@ TEST(ParameterSessions, RecommendationScreenAndTheZoneCountItLeadsTo) {
             EXPECT_EQ(advice.cells(12, 7, static_cast<int>(characters_of(ratio_row).size())), ratio_row)
                 << label << advice.grid();
         }
-        if (std::string(c.zone_answer).starts_with("1.9")) {
+        if (std::string(c.zone_answer).find("<shot>") != std::string::npos) {
             // Asked again, with no message.
             const Dump& again = s.dumps[1];
             EXPECT_TRUE(row_is(again, 25, "      Wieviele Zonen  ? ")) << label;
@@ -246,6 +249,20 @@ TEST(ReductionSessions, OneKeyTypedAheadIsSwallowedAndASecondReachesTheMenu) {
     // Also after the magnification asked under the curve.
     const Session curve = run_session(to_menu_200_1200() + "2x\n<ahead>1<ahead>5");
     EXPECT_EQ(curve.exit_status, 0) << curve.report();
+}
+
+TEST(ExtremeNumbers, PassThroughTheWholeRun) {
+    // Huge and tiny values at every prompt that takes any number: nothing
+    // may crash or hang, and the zone count is still capped at 10.
+    const std::string keys = "x1000\n1000\n1e30\n-1e30\n"            // zones 1e30, b -1e30
+                             "1e30\n-1e30\n0\n1e38\n-1e38\n1e-30\n" +  // radii
+                             enters(4) + "1e38\n-1e38\n1e38\n0\n" +       // readings
+                             enters(6) + "-1e30\n" +                     // magnification
+                             "<shot>1 2x1e30\n2x\n5";
+    const Session s = run_session(keys);
+    EXPECT_EQ(s.exit_status, 0) << s.report();
+    ASSERT_GE(s.dumps.size(), 1u) << s.report();
+    EXPECT_EQ(s.dumps[0].cells(26, 21, 31), zone_count_panel("10")) << s.dumps[0].grid();
 }
 
 TEST(NewcomerSession, FromTheFirstKeyToTheMenuAndOut) {
