@@ -1,0 +1,97 @@
+// Filling the 4-connected area around a start pixel up to a border colour,
+// with one attribute or with a tile pattern aligned to the screen.  A
+// scanline fill over an explicit stack; every pixel is marked when it is
+// filled, so a fill whose colours re-create the start colour or contain the
+// border colour still ends, and touches each pixel a few times at most.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "screen/screen.h"
+#include "screen/screen_detail.h"
+
+namespace knifeedge {
+
+namespace {
+
+struct Seed {
+    int x;
+    int y;
+};
+
+// Fills the area of `start` bounded by `border`; paint(x, y) gives the new
+// attribute of each pixel.
+template <class Paint>
+void fill_area(std::uint8_t* attrs, int width, int height, Pixel start, std::uint8_t border, Paint&& paint) {
+    if (start.x < 0 || start.x >= width || start.y < 0 || start.y >= height) return;
+    std::vector<std::uint8_t> done(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    auto index = [width](int x, int y) { return static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x); };
+    auto open = [&](int x, int y) { return !done[index(x, y)] && attrs[index(x, y)] != border; };
+
+    std::vector<Seed> stack;
+    stack.push_back({start.x, start.y});
+    while (!stack.empty()) {
+        const Seed s = stack.back();
+        stack.pop_back();
+        if (!open(s.x, s.y)) continue;
+        int left = s.x, right = s.x;
+        while (left > 0 && open(left - 1, s.y)) --left;
+        while (right < width - 1 && open(right + 1, s.y)) ++right;
+        for (int x = left; x <= right; ++x) {
+            done[index(x, s.y)] = 1;
+            attrs[index(x, s.y)] = paint(x, s.y);
+        }
+        // One seed for every run of open pixels above and below the span.
+        for (int y : {s.y - 1, s.y + 1}) {
+            if (y < 0 || y >= height) continue;
+            bool in_run = false;
+            for (int x = left; x <= right; ++x) {
+                const bool o = open(x, y);
+                if (o && !in_run) stack.push_back({x, y});
+                in_run = o;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void Screen::flood_fill(Point start, int colour, int border) {
+    const int fill = detail::drawing_colour(colour, foreground_);
+    const int edge = border == -1 ? fill : detail::drawing_attr(border);
+    const Pixel p = to_pixel(start);
+    const auto value = static_cast<std::uint8_t>(fill);
+    fill_area(attrs_.data(), width_px, height_px(), p, static_cast<std::uint8_t>(edge),
+              [value](int, int) { return value; });
+    touch();
+    last_pixel_ = p;
+    last_point_ = start;
+}
+
+void Screen::flood_fill_tile(Point start, std::string_view tile, int border) {
+    constexpr std::size_t max_rows = 64;
+    const std::size_t rows = (tile.size() + 3) / 4;
+    if (rows == 0 || rows > max_rows) throw IllegalFunctionCall();
+    const int edge = detail::drawing_colour(border, foreground_);
+    // The attribute of each tile pixel: byte k of a row gives bit 2^(k-1).
+    std::array<std::array<std::uint8_t, 8>, max_rows> pattern{};
+    for (std::size_t r = 0; r < rows; ++r)
+        for (int bit = 0; bit < 8; ++bit) {
+            std::uint8_t v = 0;
+            for (std::size_t k = 0; k < 4; ++k) {
+                const std::size_t i = 4 * r + k;
+                const auto byte = i < tile.size() ? static_cast<std::uint8_t>(tile[i]) : std::uint8_t{0};
+                if (byte & (0x80 >> bit)) v = static_cast<std::uint8_t>(v | (1u << k));
+            }
+            pattern[r][static_cast<std::size_t>(bit)] = v;
+        }
+    const Pixel p = to_pixel(start);
+    const int tile_rows = static_cast<int>(rows);
+    fill_area(attrs_.data(), width_px, height_px(), p, static_cast<std::uint8_t>(edge),
+              [&](int x, int y) { return pattern[static_cast<std::size_t>(y % tile_rows)][static_cast<std::size_t>(x % 8)]; });
+    touch();
+    last_pixel_ = p;
+    last_point_ = start;
+}
+
+}  // namespace knifeedge

@@ -1,0 +1,177 @@
+// Modes, colours, the palette, the cursor, and what the screen passes on to
+// its platform: the frame before every key poll, the tones.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+
+#include "screen/screen.h"
+#include "test_platform.h"
+
+namespace knifeedge {
+namespace {
+
+using testing::ScreenFixture;
+using testing::Tone;
+
+struct ScreenState : ::testing::Test, ScreenFixture {};
+
+TEST_F(ScreenState, Mode12RestoresEveryDefault) {
+    // The default table, entry by entry: attr -> r, g, b.
+    const std::array<Rgb6, 16> table = {{
+        {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {42, 21, 0}, {42, 42, 42},
+        {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+    }};
+    screen.set_mode(12);
+    for (int a = 0; a < 16; ++a) screen.set_palette(a, 63 + 256 * 63);
+    screen.set_colour(3);
+    screen.move_cursor(17, 40);
+    screen.set_world_window(0, 0, 10, 10, WindowOrientation::y_up);
+    screen.draw_line(Point{1, 1}, Point{9, 9}, 4);
+
+    screen.set_mode(12);
+    const Frame f = screen.frame();
+    EXPECT_EQ(f.mode, 12);
+    EXPECT_EQ(f.width_px, 640);
+    EXPECT_EQ(f.height_px, 480);
+    for (int a = 0; a < 16; ++a) EXPECT_EQ((*f.palette)[a], table[a]) << "attr " << a;
+    EXPECT_EQ(screen.colour(), 15);
+    EXPECT_EQ(screen.cursor(), (Cell{1, 1}));
+    EXPECT_EQ(screen.text_rows(), 30);
+    EXPECT_EQ(screen.last_pixel(), (Pixel{320, 240}));
+    for (int i = 0; i < 640 * 480; ++i) ASSERT_EQ(f.attrs[i], 0) << "pixel " << i;
+    // The window is off: coordinates are pixels again.
+    EXPECT_EQ(screen.to_pixel(Point{5, 7}), (Pixel{5, 7}));
+
+    screen.set_mode(0);
+    EXPECT_EQ(screen.colour(), 7);
+    EXPECT_EQ(screen.frame().height_px, 400);
+    EXPECT_EQ(screen.text_rows(), 25);
+    for (int bad : {1, 2, 9, 13, -1}) EXPECT_THROW(screen.set_mode(bad), IllegalFunctionCall) << bad;
+}
+
+TEST_F(ScreenState, ClearKeepsTheWorldWindow) {
+    screen.set_mode(12);
+    screen.set_world_window(0, 430, 640, -50, WindowOrientation::y_down);
+    screen.draw_line(Point{0, 0}, Point{100, 100}, 2, LineKind::filled_box);
+    screen.move_cursor(5, 5);
+    screen.clear();
+    EXPECT_EQ(screen.cursor(), (Cell{1, 1}));
+    EXPECT_EQ(screen.pixel(Pixel{50, 100}), 0);
+    EXPECT_EQ(screen.to_pixel(Point{170, 0}), (Pixel{170, 50}));
+}
+
+TEST_F(ScreenState, ColoursAbove15CountAs15AndNegativeOnesAreRefused) {
+    screen.set_mode(12);
+    screen.set_colour(9);
+    EXPECT_EQ(screen.colour(), 9);
+    screen.set_colour(200);
+    EXPECT_EQ(screen.colour(), 15);
+    screen.set_colour(0);
+    EXPECT_EQ(screen.colour(), 0);
+    EXPECT_THROW(screen.set_colour(-1), IllegalFunctionCall);
+    EXPECT_EQ(screen.colour(), 0);
+}
+
+TEST_F(ScreenState, APaletteChangeShowsInWhatIsAlreadyDrawn) {
+    screen.set_mode(12);
+    screen.draw_line(Point{10, 10}, Point{20, 20}, 13, LineKind::filled_box);
+    const auto before = screen.frame().generation;
+    screen.set_palette(13, 2322);  // red 18, green 9, blue 0
+    const Frame f = screen.frame();
+    EXPECT_EQ((*f.palette)[13], (Rgb6{18, 9, 0}));
+    EXPECT_GT(f.generation, before);  // a display must show it again
+    EXPECT_EQ(f.attrs[15 * 640 + 15], 13);  // the pixels keep their attribute
+    EXPECT_EQ((*f.palette)[12], (Rgb6{63, 21, 21}));
+
+    screen.set_palette(1, 131586);  // 2, 2, 2
+    EXPECT_EQ(screen.palette()[1], (Rgb6{2, 2, 2}));
+    screen.set_palette(0, 63 + 256 * 63 + 65536 * 63);
+    EXPECT_EQ(screen.palette()[0], (Rgb6{63, 63, 63}));
+}
+
+TEST_F(ScreenState, PaletteArgumentsOutOfRange) {
+    screen.set_mode(12);
+    struct Case {
+        int attr;
+        long colour;
+    };
+    for (const Case c : {Case{16, 0}, Case{-1, 0}, Case{3, 64}, Case{3, 64 * 256}, Case{3, 64L * 65536},
+                         Case{3, -1}, Case{3, 1L << 24}})
+        EXPECT_THROW(screen.set_palette(c.attr, c.colour), IllegalFunctionCall) << c.attr << " " << c.colour;
+    EXPECT_EQ(screen.palette()[3], (Rgb6{0, 42, 42}));
+}
+
+TEST_F(ScreenState, MoveCursorKeepsAMissingRowOrColumn) {
+    screen.set_mode(12);
+    screen.move_cursor(12, 34);
+    screen.move_cursor(std::nullopt, 7);
+    EXPECT_EQ(screen.cursor(), (Cell{12, 7}));
+    screen.move_cursor(30, std::nullopt);
+    EXPECT_EQ(screen.cursor(), (Cell{30, 7}));
+    screen.move_cursor(1, 80);
+    EXPECT_EQ(screen.cursor(), (Cell{1, 80}));
+    for (auto [r, c] : {std::pair{0, 1}, {31, 1}, {1, 0}, {1, 81}})
+        EXPECT_THROW(screen.move_cursor(r, c), IllegalFunctionCall) << r << "," << c;
+    EXPECT_EQ(screen.cursor(), (Cell{1, 80}));
+}
+
+// Counts what the display had been shown by the time each key was polled.
+struct RecordingPlatform : testing::TestPlatform {
+    void present(const Frame& frame) override {
+        TestPlatform::present(frame);
+        shown_generation = frame.generation;
+        shown_pixel = frame.attrs[0];
+    }
+    std::uint64_t shown_generation = 0;
+    int shown_pixel = -1;
+};
+
+TEST(ScreenKeys, PollShowsTheFrameFirstAndWaitSkipsEmptyPolls) {
+    RecordingPlatform platform;
+    Screen screen(platform, platform, platform);
+    screen.set_mode(12);
+    screen.plot(Pixel{0, 0}, 6);
+    platform.type("7");
+    EXPECT_EQ(screen.poll_key(), "7");
+    EXPECT_EQ(platform.presents, 1);
+    EXPECT_EQ(platform.shown_pixel, 6);
+    EXPECT_EQ(platform.shown_generation, screen.frame().generation);
+    EXPECT_EQ(screen.poll_key(), "");  // nothing waiting: at once, empty
+
+    platform.keys = {"", "", std::string("\0H", 2)};
+    EXPECT_EQ(screen.wait_key(), std::string("\0H", 2));
+    EXPECT_EQ(platform.presents, 5);
+}
+
+TEST(ScreenTones, ToneGoesToTheSinkAsGiven) {
+    testing::TestPlatform platform;
+    Screen screen(platform, platform, platform);
+    screen.play_tone(440, 2);
+    screen.play_tone(37.5f, 0.5f);
+    EXPECT_EQ(platform.tones, (std::vector<Tone>{{440, 2}, {37.5f, 0.5f}}));
+}
+
+TEST_F(ScreenState, GenerationGrowsWithEveryChange) {
+    screen.set_mode(12);
+    auto g = screen.frame().generation;
+    auto grew = [&] {
+        const auto now = screen.frame().generation;
+        const bool r = now > g;
+        g = now;
+        return r;
+    };
+    screen.plot(Pixel{1, 1}, 3);
+    EXPECT_TRUE(grew());
+    screen.print_text("a", Ending::stay);
+    EXPECT_TRUE(grew());
+    screen.set_palette(2, 0);
+    EXPECT_TRUE(grew());
+    screen.clear();
+    EXPECT_TRUE(grew());
+    screen.set_mode(0);
+    EXPECT_TRUE(grew());
+}
+
+}  // namespace
+}  // namespace knifeedge
