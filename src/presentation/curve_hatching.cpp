@@ -10,6 +10,7 @@
 // screen, so every loop ends and what is visible is still the hatching of
 // that zone.
 #include <cmath>
+#include <limits>
 
 #include "presentation/curve_parts.h"
 #include "presentation/zone_loop.h"
@@ -24,8 +25,21 @@ constexpr float hatch_end_x = 255;
 
 enum class ZoneEnd { next_zone, hatching_done };
 
-// A vertical line at x left of pixel column 0 is clipped away entirely.
-bool left_of_screen(const Screen& screen, float x) { return screen.to_pixel(Point{x, 0}).x < 0; }
+// A vertical line at world x left of pixel column 0 is clipped away
+// entirely.  Lines far left are told apart without mapping each of them: the
+// mapping grows with x, so every x below one that lands left of the screen
+// does too.
+class LeftOfScreen {
+public:
+    explicit LeftOfScreen(const Screen& screen) : screen_(screen) {
+        if (screen.to_pixel(Point{bound_, 0}).x >= 0) bound_ = -std::numeric_limits<float>::infinity();
+    }
+    bool operator()(float x) const { return x < bound_ || screen_.to_pixel(Point{x, 0}).x < 0; }
+
+private:
+    const Screen& screen_;
+    float bound_ = -1;
+};
 
 // x is finite, far left, and x + step == x: move it by a whole number of
 // steps to just left of the screen (the remainder of x over the step, which
@@ -37,7 +51,7 @@ void jump_towards_screen(float& x, float& top, long double rise_per_step) {
     top = static_cast<float>(top + steps * rise_per_step);
 }
 
-ZoneEnd hatch_zone(Screen& screen, Run& run, int zone) {
+ZoneEnd hatch_zone(Screen& screen, const LeftOfScreen& left_of_screen, Run& run, int zone) {
     ZoneTable& zones = run.zones;
     const float scale = run.summary.graph_x_scale;
     float& top = zones.plot_height[zone];
@@ -50,7 +64,7 @@ ZoneEnd hatch_zone(Screen& screen, Run& run, int zone) {
     float x = static_cast<float>(outer_x - width_x);
 
     for (;;) {
-        if (!left_of_screen(screen, x)) screen.draw_line(Point{x, 0}, Offset{0, std::floor(top)});
+        if (!left_of_screen(x)) screen.draw_line(Point{x, 0}, Offset{0, std::floor(top)});
         const float next = static_cast<float>(x + static_cast<long double>(hatch_step));
         if (next == x && x < 0) {
             if (!std::isfinite(x)) return ZoneEnd::next_zone;
@@ -68,8 +82,9 @@ ZoneEnd hatch_zone(Screen& screen, Run& run, int zone) {
 
 void hatch_profile(Screen& screen, Run& run) {
     const float last_zone = zone_loop_bound(run.mirror.zone_count);
+    const LeftOfScreen left_of_screen(screen);
     for (float zone = 1; zone <= last_zone; ++zone)
-        if (hatch_zone(screen, run, zone_row(zone)) == ZoneEnd::hatching_done) return;
+        if (hatch_zone(screen, left_of_screen, run, zone_row(zone)) == ZoneEnd::hatching_done) return;
 }
 
 }  // namespace knifeedge
