@@ -138,7 +138,8 @@ TEST(FloodFillScreen, WholeScreenFillIsQuick) {
     f.screen.flood_fill(Point{320, 240}, 5, 15);
     f.screen.flood_fill_tile(Point{0, 0}, checker_tile, 15);
     const auto elapsed = std::chrono::steady_clock::now() - t0;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 50);
+    // A few milliseconds when optimised; the bound leaves room for sanitizers.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 400);
     EXPECT_EQ(f.screen.pixel(Pixel{639, 479}), 0);  // 639 + 479 even
     EXPECT_EQ(f.screen.pixel(Pixel{638, 479}), 7);
 }
