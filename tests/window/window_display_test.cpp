@@ -166,6 +166,19 @@ TEST_F(WindowOnXvfb, ShowsTheFramebufferThroughThePaletteAndRecoloursWhatIsDrawn
     EXPECT_TRUE(shows_frame(p, 0, 0, 1));
 }
 
+TEST_F(WindowOnXvfb, UncoveredWindowIsRepaintedWithoutTheProgramDrawing) {
+    draw_test_card();
+    settle();
+    // Unmapped, the window loses its pixels (no backing store, no window
+    // manager); mapped again, X asks for them.
+    testing::run_command({"xdotool", "windowunmap", "--sync", window_id_});
+    testing::run_command({"xdotool", "windowmap", "--sync", window_id_});
+    const std::uint64_t generation = screen_->frame().generation;
+    settle();
+    ASSERT_EQ(screen_->frame().generation, generation);
+    EXPECT_TRUE(shows_frame(shown(), 0, 0, 1));
+}
+
 TEST_F(WindowOnXvfb, TextModeIsLetterboxedInTheSameWindow) {
     screen_->set_mode(0);
     screen_->print_text("Foucault", Ending::new_line);

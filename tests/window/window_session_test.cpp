@@ -1,0 +1,236 @@
+// A whole session of the program in its real window under a private Xvfb,
+// typed with xdotool as a new user would: what the window shows at the
+// table, the curve and the menu must be, pixel for pixel, what the headless
+// run of the same keys dumps at the same points; waiting at the menu costs
+// under one percent of a core; choice 5 ends the program with status 0.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/session.h"
+#include "window/x_session.h"
+
+namespace knifeedge {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::XPicture;
+
+// The program started without --headless, standard output and error in
+// files of `dir`; killed if it outlives the test.
+class WindowedProgram {
+public:
+    explicit WindowedProgram(const std::filesystem::path& dir) : err_path_(dir / "stderr.log") {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char* argv[] = {const_cast<char*>(KNIFEEDGE_BINARY), nullptr};
+        if (posix_spawn(&pid_, KNIFEEDGE_BINARY, &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~WindowedProgram() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    pid_t pid() const { return pid_; }
+    // The exit status once it has ended within `timeout`; -1 otherwise.
+    int wait_exit(std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return -1;
+    }
+    std::string standard_error() const {
+        std::ifstream in(err_path_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // User plus system time so far, in clock ticks.
+    long cpu_ticks() const {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Fields after the command name in parentheses: state is field 3,
+        // utime 14, stime 15.
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::string f;
+        long utime = 0, stime = 0;
+        for (int n = 3; fields >> f; ++n) {
+            if (n == 14) utime = std::stol(f);
+            if (n == 15) {
+                stime = std::stol(f);
+                break;
+            }
+        }
+        return utime + stime;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    std::filesystem::path err_path_;
+};
+
+// xdotool key names of typed text: one key a character, a line break is Enter.
+std::vector<std::string> xdotool_keys(std::string_view typed) {
+    std::vector<std::string> keys;
+    for (char c : typed) {
+        switch (c) {
+            case '\n': keys.emplace_back("Return"); break;
+            case ' ': keys.emplace_back("space"); break;
+            case '.': keys.emplace_back("period"); break;
+            case '-': keys.emplace_back("minus"); break;
+            default: keys.emplace_back(1, c); break;
+        }
+    }
+    return keys;
+}
+
+class WindowSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testing::have_program("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+        for (const char* tool : {"xdotool", "xwd"})
+            if (!testing::have_program(tool)) GTEST_SKIP() << tool << " is not installed (scripts/packages.sh)";
+        ASSERT_TRUE(x_.running()) << "Xvfb did not start";
+        // Tones keep their time but stay silent: no sound from a test.
+        setenv("SDL_AUDIODRIVER", "none", 1);
+        dir_ = std::filesystem::temp_directory_path() / ("knifeedge-window-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+
+    static void type(std::string_view typed) {
+        std::vector<std::string> argv = {"xdotool", "key", "--delay", "30"};
+        for (auto& k : xdotool_keys(typed)) argv.push_back(k);
+        const auto r = testing::run_command(argv);
+        ASSERT_EQ(r.exit_status, 0) << "xdotool could not type";
+    }
+
+    // The window's pixels once they have stopped changing for a while.
+    static XPicture settled(const std::string& window_id) {
+        XPicture last;
+        int same = 0;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (same < 3 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(250ms);
+            auto now = testing::read_window(window_id);
+            if (!now) continue;
+            same = (now->rgb == last.rgb && now->width == last.width) ? same + 1 : 0;
+            last = std::move(*now);
+        }
+        return last;
+    }
+
+    // The window shows the PNG of a headless dump, pixel for pixel.
+    static ::testing::AssertionResult same_pixels(const XPicture& shown, const e2e::Dump& dump) {
+        std::string error;
+        const auto png = e2e::read_png(dump.png_path, &error);
+        if (!png) return ::testing::AssertionFailure() << error;
+        if (shown.width != png->width || shown.height != png->height)
+            return ::testing::AssertionFailure() << "window " << shown.width << " x " << shown.height << ", dump "
+                                                 << png->width << " x " << png->height;
+        int differing = 0;
+        std::string first;
+        for (int y = 0; y < png->height; ++y)
+            for (int x = 0; x < png->width; ++x) {
+                const auto p = png->at(x, y);
+                const std::uint32_t want = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+                if (shown.at(x, y) != want && differing++ == 0) {
+                    char s[96];
+                    std::snprintf(s, sizeof s, "first at (%d, %d): %06x, not %06x", x, y, shown.at(x, y), want);
+                    first = s;
+                }
+            }
+        if (differing == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << differing << " pixels differ, " << first << "\nheadless screen:\n"
+                                             << dump.grid();
+    }
+
+    testing::XvfbServer x_;
+    std::filesystem::path dir_;
+};
+
+TEST_F(WindowSession, NewUserSessionShowsWhatTheHeadlessRunDumpsAndEndsWithStatus0) {
+    // Title key, a 200 mm f/6 mirror, the recommended zones, a sphere, the
+    // recommended radii, four readings, the magnification kept.
+    const std::string to_menu = "x200\n1200\n\n\n\n\n\n\n0\n0.1\n0.2\n0.3\n\n";
+    const e2e::Session headless = e2e::run_session(to_menu + "1<shot> 2<shot> \n<shot>5");
+    ASSERT_EQ(headless.exit_status, 0) << headless.report();
+    ASSERT_EQ(headless.dumps.size(), 4u) << headless.report();
+    const e2e::Dump& table = headless.dumps[0];
+    const e2e::Dump& curve = headless.dumps[1];
+    const e2e::Dump& menu = headless.dumps[2];
+    ASSERT_TRUE(e2e::row_contains(menu, 3, "Hauptmenu"));
+
+    WindowedProgram program(dir_);
+    ASSERT_GT(program.pid(), 0) << "cannot start " << KNIFEEDGE_BINARY;
+    const std::string window_id = testing::find_window("knifeedge");
+    ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
+    // The keyboard goes where the pointer is.
+    testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
+    settled(window_id);  // the title
+
+    type(to_menu);
+    settled(window_id);
+    type("1");
+    EXPECT_TRUE(same_pixels(settled(window_id), table)) << "at the table";
+    type(" ");
+    settled(window_id);
+    type("2");
+    EXPECT_TRUE(same_pixels(settled(window_id), curve)) << "at the curve";
+    type(" \n");
+    EXPECT_TRUE(same_pixels(settled(window_id), menu)) << "at the menu";
+
+    // Waiting at the menu for ten seconds.
+    const long ticks_before = program.cpu_ticks();
+    std::this_thread::sleep_for(10s);
+    const long ticks = program.cpu_ticks() - ticks_before;
+    const double share = static_cast<double>(ticks) / sysconf(_SC_CLK_TCK) / 10.0;
+    std::printf("idle at the menu: %.2f %% of a core (%ld ticks in 10 s)\n", 100 * share, ticks);
+    EXPECT_LT(share, 0.01) << ticks << " clock ticks of processor in 10 s";
+
+    type("5");
+    EXPECT_EQ(program.wait_exit(10s), 0) << program.standard_error();
+    EXPECT_TRUE(testing::run_command({"xdotool", "search", "--name", "^knifeedge$"}).out.empty())
+        << "the window is still there";
+}
+
+TEST_F(WindowSession, InterruptAtTheTitleEndsTheProgramWithStatus0) {
+    WindowedProgram program(dir_);
+    ASSERT_GT(program.pid(), 0) << "cannot start " << KNIFEEDGE_BINARY;
+    ASSERT_FALSE(testing::find_window("knifeedge").empty()) << program.standard_error();
+    // What Ctrl+C in the terminal sends; SDL makes it the window's quit.
+    kill(program.pid(), SIGINT);
+    EXPECT_EQ(program.wait_exit(10s), 0) << program.standard_error();
+}
+
+}  // namespace
+}  // namespace knifeedge
