@@ -1,0 +1,44 @@
+// Fuzzer bytes as keys, and a platform that hands them out: every byte is
+// one key (a line feed types Enter, so that seed files can be written as
+// lines), and a zero byte joins the byte after it into a two-byte key
+// without a character, as a cursor or function key gives.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "screen/platform.h"
+
+namespace knifeedge::fuzz {
+
+inline std::vector<std::string> keys_of_bytes(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = static_cast<char>(data[i]);
+        if (c == '\0' && i + 1 < size) {
+            keys.push_back(std::string{'\0', static_cast<char>(data[++i])});
+        } else if (c == '\n') {
+            keys.push_back("\r");
+        } else {
+            keys.push_back(std::string(1, c));
+        }
+    }
+    return keys;
+}
+
+// Stops the fuzzer with a message; libFuzzer keeps the input that did it.
+[[noreturn]] inline void fault(const char* what) {
+    std::fprintf(stderr, "fault: %s\n", what);
+    std::abort();
+}
+
+#define FUZZ_CHECK(condition)                                        \
+    do {                                                             \
+        if (!(condition)) ::knifeedge::fuzz::fault(#condition);      \
+    } while (false)
+
+}  // namespace knifeedge::fuzz

@@ -1,0 +1,128 @@
+// Keys into input_number over a Screen: the first bytes choose the mode, the
+// prompt, the question mark and where the cursor starts; every further byte
+// is a key.  input_number is called again and again until the keys run out.
+//
+// Checked against a model of the line editor (characters 0x20..0xFE kept up
+// to 255, Backspace drops the last, Escape drops all, Enter ends, every
+// other key ignored): each returned value is the reading of the line the
+// model holds at its Enter; while a line is typed, its last character is
+// echoed just before the cursor; the cursor never leaves the grid.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fuzz_keys.h"
+#include "screen/font.h"
+#include "screen/number_text.h"
+#include "screen/screen.h"
+
+namespace {
+
+using namespace knifeedge;
+
+struct Silent : Display, ToneSink {
+    void present(const Frame&) override {}
+    void play_tone(float, float) override {}
+};
+
+class ByteKeys : public KeySource {
+public:
+    ByteKeys(std::vector<std::string> keys, std::function<void(const std::string*)> before_key)
+        : keys_(std::move(keys)), before_key_(std::move(before_key)) {}
+    std::string poll_key() override {
+        before_key_(next_ < keys_.size() ? &keys_[next_] : nullptr);
+        if (next_ >= keys_.size()) throw SessionEnded{3};
+        return keys_[next_++];
+    }
+
+private:
+    std::vector<std::string> keys_;
+    std::size_t next_ = 0;
+    std::function<void(const std::string*)> before_key_;
+};
+
+std::uint32_t bits_of(float v) {
+    std::uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// The cell (row, col) shows character `code` in attribute `fg`.
+bool cell_shows(const Screen& screen, Cell cell, std::uint8_t code, int fg) {
+    const Glyph& glyph = cp437_font[code];
+    for (int dy = 0; dy < 16; ++dy)
+        for (int dx = 0; dx < 8; ++dx) {
+            const bool on = (glyph[static_cast<std::size_t>(dy)] & (0x80 >> dx)) != 0;
+            const Pixel p{(cell.col - 1) * 8 + dx, (cell.row - 1) * 16 + dy};
+            if (screen.pixel(p) != (on ? fg : 0)) return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 3) return 0;
+    const bool question_mark = data[0] & 1;
+    const int mode = (data[0] & 2) ? 12 : 0;
+    const char* prompt = (data[0] & 4) ? " Maßstab Vergr. Y = " : "";
+    const int fg = 1 + data[0] / 8 % 15;
+
+    Silent silent;
+    std::string line;                   // the model's line
+    std::optional<float> expected;      // value of the last line ended
+    Screen* screen_ptr = nullptr;
+    int start_row = 1;
+
+    auto before_key = [&](const std::string* key) {
+        const Screen& screen = *screen_ptr;
+        const Cell cursor = screen.cursor();
+        FUZZ_CHECK(cursor.row >= 1 && cursor.row <= screen.text_rows());
+        FUZZ_CHECK(cursor.col >= 1 && cursor.col <= Screen::columns + 1);
+        // The echo of the last typed character stands just before the cursor
+        // (a line started on the last row wraps away from it; not checked).
+        if (!line.empty() && start_row < screen.text_rows()) {
+            const Cell before = cursor.col > 1 ? Cell{cursor.row, cursor.col - 1} : Cell{cursor.row - 1, Screen::columns};
+            if (before.row >= 1) FUZZ_CHECK(cell_shows(screen, before, static_cast<std::uint8_t>(line.back()), fg));
+        }
+        if (key == nullptr || key->size() != 1) return;
+        const auto c = static_cast<unsigned char>((*key)[0]);
+        if (c == '\r') {
+            const TypedNumber typed = parse_typed_number(line);
+            line.clear();
+            if (typed.status == TypedStatus::number) expected = typed.value;
+        } else if (c == 0x08) {
+            if (!line.empty()) line.pop_back();
+        } else if (c == 0x1b) {
+            line.clear();
+        } else if (c >= 0x20 && c <= 0xFE && line.size() < 255) {
+            line += static_cast<char>(c);
+        }
+    };
+
+    ByteKeys keys(fuzz::keys_of_bytes(data + 3, size - 3), before_key);
+    Screen screen(silent, keys, silent);
+    screen_ptr = &screen;
+    if (mode == 12) screen.set_mode(12);
+    screen.set_colour(fg);
+    start_row = 1 + data[1] % screen.text_rows();
+    screen.move_cursor(start_row, 1 + data[2] % Screen::columns);
+
+    try {
+        for (;;) {
+            expected.reset();
+            const float value = screen.input_number(prompt, question_mark);
+            FUZZ_CHECK(expected.has_value());
+            FUZZ_CHECK(std::isfinite(value));
+            FUZZ_CHECK(bits_of(value) == bits_of(*expected));
+            FUZZ_CHECK(screen.cursor().col == 1);
+            start_row = screen.cursor().row;
+        }
+    } catch (const SessionEnded&) {
+    }
+    return 0;
+}

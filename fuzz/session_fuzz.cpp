@@ -1,0 +1,47 @@
+// A whole headless session typed by the fuzzer: the first 2000 bytes are
+// the keys (see fuzz_keys.h), handed out one per wait by the headless
+// platform, which ends the session with status 3 when they run out.  The
+// dialogue must end that way or by menu choice 5; a programming error, any
+// other exception, a crash or a hang (libFuzzer's -timeout) is a fault.
+// The cursor must stay on the text grid and the screen in a known mode.
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include "dialogue/dialogue.h"
+#include "fuzz_keys.h"
+#include "platform/headless_platform.h"
+#include "screen/screen.h"
+
+namespace {
+
+using namespace knifeedge;
+
+constexpr std::size_t max_keys_bytes = 2000;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > max_keys_bytes) size = max_keys_bytes;
+    std::vector<ScriptItem> script;
+    for (auto& key : fuzz::keys_of_bytes(data, size)) script.push_back({ScriptItem::Kind::key, std::move(key), false});
+
+    HeadlessPlatform platform(std::move(script), std::nullopt);
+    Screen screen(platform, platform, platform);
+    try {
+        run_dialogue(screen);
+    } catch (const SessionEnded& ended) {
+        FUZZ_CHECK(ended.exit_status == 3);
+    } catch (const IllegalFunctionCall&) {
+        fuzz::fault("Illegal function call from the dialogue");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "exception: %s\n", e.what());
+        fuzz::fault("exception from the dialogue");
+    }
+    FUZZ_CHECK(screen.mode() == 0 || screen.mode() == 12);
+    FUZZ_CHECK(screen.cursor().row >= 1 && screen.cursor().row <= screen.text_rows());
+    FUZZ_CHECK(screen.cursor().col >= 1 && screen.cursor().col <= Screen::columns + 1);
+    return 0;
+}

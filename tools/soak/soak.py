@@ -1,0 +1,418 @@
+#!/usr/bin/env python3
+"""Random sessions for knifeedge, run headless.
+
+Each session is a key file that walks the real dialogues: the title key,
+diameter and focal length (refused ones first, now and then), the zone
+count, the conic constant, the radii, the readings, the magnification and
+the menu's choices in random order, with numbers of every size and sign,
+empty answers, lines that are not numbers, long lines, edits with
+Backspace and Escape, function keys and keys typed ahead.  Every session
+is run as
+
+    knifeedge --headless --keys FILE --dump DIR
+
+and must end by its keys (status 3) or by menu choice 5 (status 0) within
+the time bound, with nothing on standard error and whole dumps.  The key
+file of a failing session is kept, with the command that replays it.
+
+    soak.py --binary build/src/app/knifeedge --sessions 300 --seed 1
+
+Session k of seed s is the same key file on every machine, so a failure is
+replayed with --seed s --only k.  The generator follows the dialogue with a
+model of its line editor and number reading, so that most sessions reach
+the menu; a session that falls out of step still only types keys, and its
+run must still end cleanly.
+"""
+
+import argparse
+import concurrent.futures
+import math
+import os
+import random
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+# ------------------------------------------------------------ the program's rules
+
+FLOAT_MAX = struct.unpack("<f", b"\xff\xff\x7f\x7f")[0]
+LONGEST_LINE = 255
+
+
+def single(x):
+    """x rounded to a single, or None when it overflows."""
+    try:
+        return struct.unpack("<f", struct.pack("<f", x))[0]
+    except OverflowError:
+        return None
+
+
+NUMBER = re.compile(r"^[+-]?[0-9]*(\.[0-9]*)?([EeDd][+-]?[0-9]*)?$")
+
+
+def reading_of(line):
+    """The typed line as the program reads it: a single, or 'redo'."""
+    s = line.replace(" ", "").replace("\t", "")
+    m = NUMBER.match(s)
+    if not m:
+        return "redo"
+    mantissa = re.match(r"^[+-]?[0-9]*(\.[0-9]*)?", s).group(0)
+    if not re.search(r"[0-9]", mantissa):
+        return 0.0
+    rest = s[len(mantissa):]
+    exponent = rest[1:] if rest else "0"
+    if exponent in ("", "+", "-"):
+        exponent += "0"
+    try:
+        value = float(mantissa.lstrip("+") + "e" + exponent)
+    except (OverflowError, ValueError):
+        return "redo"
+    if math.isinf(value):
+        return "redo"
+    v = single(value)
+    if v is None or math.isinf(v):
+        return "redo"
+    return v + 0.0
+
+
+# Keys as the key file writes them, with what they do to a typed line.
+FUNCTION_KEYS = ["<F1>", "<F2>", "<F5>", "<F10>", "<F11>", "<F12>", "<Up>", "<Down>", "<Left>", "<Right>",
+                 "<Home>", "<End>", "<Ins>", "<Del>", "<PgUp>", "<PgDn>"]
+LETTERS = "abcxyzQWEäöüßÅë«»░▒█π?!,;:#*/()&%$\"'=_~"
+
+
+def key_text(ch):
+    return "<lt>" if ch == "<" else ch
+
+
+class Typist:
+    """Builds the keys of one answer and knows the line the editor holds."""
+
+    def __init__(self, rng):
+        self.rng = rng
+
+    def answer(self, text, noise=True):
+        """Keys that leave `text` as the typed line (perhaps after edits),
+        ended by Enter, and the line the editor then holds."""
+        rng = self.rng
+        keys = []
+        line = ""
+        if noise and rng.random() < 0.15:
+            # Something typed and taken back first.
+            junk = "".join(rng.choice(LETTERS + "0123456789") for _ in range(rng.randint(1, 12)))
+            keys += [key_text(c) for c in junk]
+            line = junk[:LONGEST_LINE]
+            if rng.random() < 0.5:
+                keys.append("<Esc>")
+            else:
+                keys += ["<Backspace>"] * len(line)
+            line = ""
+        for c in text:
+            if noise and rng.random() < 0.03:
+                keys.append(rng.choice(FUNCTION_KEYS + ["<Tab>"]))
+            keys.append(key_text(c))
+            if len(line) < LONGEST_LINE:
+                line += c
+            if noise and rng.random() < 0.02 and line:
+                # A slip mended at once.
+                slip = rng.choice(LETTERS)
+                keys += [key_text(slip), "<Backspace>"]
+        keys.append("\n")
+        return keys, line
+
+
+class Session:
+    """One random walk through the dialogue, as key-file text."""
+
+    def __init__(self, rng):
+        self.rng = rng
+        self.typist = Typist(rng)
+        self.keys = []
+        self.diameter = 0.0
+        self.focal_length = 0.0
+        self.zone_count = 0
+        self.magnification = 0.0
+        self.curve_was_shown = False
+
+    # ---- answers
+
+    def type_line(self, text, noise=True):
+        keys, line = self.typist.answer(text, noise)
+        self.keys += keys
+        return reading_of(line)
+
+    def refused_line(self):
+        rng = self.rng
+        choices = ["12abc", "1,2", "x", "1..2", "+-3", "1e5e5", "--", "2 e 3 4 x", "9e99", "-1e39", "1d400",
+                   "3.4029e38", "ä", "1 2 3 .4 .5", "0x10"]
+        if rng.random() < 0.2:
+            # A long line of digits and letters.
+            choices.append("".join(rng.choice("0123456789a") for _ in range(rng.randint(81, 300))))
+        text = rng.choice(choices)
+        return text
+
+    def number_text(self, low=None, high=None):
+        """A typed number, within [low, high] when they are given."""
+        rng = self.rng
+        if low is not None:
+            v = rng.uniform(low, high)
+            form = rng.random()
+            if form < 0.5:
+                return str(round(v))
+            if form < 0.8:
+                return "%.3f" % v
+            return "%.6e" % v
+        form = rng.random()
+        if form < 0.1:
+            return ""
+        if form < 0.2:
+            return str(rng.choice([0, 1, -1, 2, 10, 100, -100, 255, 256]))
+        if form < 0.45:
+            return "%.*f" % (rng.randint(0, 4), rng.uniform(-500, 500))
+        if form < 0.65:
+            # Every size, from the smallest single to the largest.
+            return "%se%d" % (rng.choice(["1", "-1", "3.4028", "-3.4028", "1.5", "9.99", "7"]), rng.randint(-46, 38))
+        if form < 0.75:
+            return rng.choice(["1e38", "-3.4e38", "1e-38", "1.4e-45", "-1e-45", "0.0000001", "1D5", "-.5", "+.5e+1",
+                               " 1 2 . 5 ", "\t3", "1.", ".", "-", "+", "e", "1e", "99999999999"])
+        if form < 0.85:
+            # A long number: over 80 characters, sometimes over the editor's limit.
+            digits = "".join(rng.choice("0123456789") for _ in range(rng.randint(60, 300)))
+            return rng.choice(["", "-", "0.", "-0.000"]) + digits + rng.choice(["", "e-300", "e-250", "D-260"])
+        return "%.2f" % rng.uniform(-5, 5)
+
+    def answer_number(self, low=None, high=None, refusals=True):
+        """Answers one number prompt: perhaps refused lines first (asked
+        again by the program), then a number.  Returns its value."""
+        while refusals and self.rng.random() < 0.12:
+            value = self.type_line(self.refused_line())
+            if value != "redo":
+                return value
+        for _ in range(20):
+            value = self.type_line(self.number_text(low, high))
+            if value != "redo":
+                return value
+        return self.type_line("1")
+
+    # ---- dialogues
+
+    def parameters(self):
+        rng = self.rng
+        self.curve_was_shown = False
+        # Diameter: now and then out of range first.
+        while True:
+            if rng.random() < 0.2:
+                d = self.answer_number()
+            else:
+                d = self.answer_number(50, 1000)
+            if 50 <= d <= 1000:
+                break
+        self.diameter = d
+        while True:
+            if rng.random() < 0.2:
+                f = self.answer_number()
+            else:
+                f = self.answer_number(d, min(100 * d, rng.choice([2 * d, 10 * d, 100 * d])))
+            if d <= f <= single(100.0 * d):
+                break
+        self.focal_length = f
+        # Zone count: Enter takes the recommendation.
+        while True:
+            if rng.random() < 0.4:
+                z = self.answer_number(refusals=False) if rng.random() < 0.3 else self.type_line("", noise=False)
+            else:
+                z = self.type_line(str(rng.choice([2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 15, 2.5, 3.5, 10.4])))
+            if z == 0:
+                z = max(2.0, single((d * d / f) ** single(0.4)) or 0.0)
+            if z > 10:
+                z = 10
+            if z >= 2:
+                break
+        # Halves go to the even neighbour, as Python's round does.
+        self.zone_count = int(round(z))
+        self.answer_number()  # the conic constant: every number is taken
+        for _ in range(self.zone_count):
+            if rng.random() < 0.5:
+                self.type_line("", noise=False)
+            else:
+                self.answer_number()
+
+    def readings(self):
+        for _ in range(self.zone_count):
+            self.answer_number()
+
+    def magnification_prompt(self):
+        self.answer_number()
+        if self.rng.random() < 0.05:
+            # Typed while the reduction runs: swallowed by it.
+            self.keys += ["<ahead>", self.rng.choice(["7", "x", "1", "<F3>", "\n"])]
+
+    def any_key(self):
+        rng = self.rng
+        self.keys.append(rng.choice(["x", " ", "\n", "<Esc>", "1", "5", "<F1>", "<Up>", "<Backspace>"]))
+
+    def menu_key(self, choice):
+        rng = self.rng
+        while rng.random() < 0.15:
+            self.keys.append(rng.choice(["0", "6", "7", "9", "a", "\n", "<Esc>", "<F1>", "<Down>", " ", "-"]))
+        self.keys.append(str(choice))
+
+    def walk(self):
+        rng = self.rng
+        self.any_key()  # the title
+        self.parameters()
+        self.readings()
+        self.magnification_prompt()
+        rounds = rng.randint(0, 12)
+        for _ in range(rounds):
+            choice = rng.choice([1, 1, 2, 2, 2, 3, 3, 4])
+            self.menu_key(choice)
+            if choice == 1:
+                self.any_key()
+            elif choice == 2:
+                self.curve_was_shown = True
+                self.any_key()
+                self.magnification_prompt()
+            elif choice == 3:
+                self.readings()
+                self.magnification_prompt()
+            else:
+                self.parameters()
+                self.readings()
+                self.magnification_prompt()
+        ending = rng.random()
+        if ending < 0.75:
+            self.menu_key(5)
+        elif ending < 0.9:
+            pass  # the keys run out at the menu
+        else:
+            # The keys run out anywhere.
+            del self.keys[rng.randint(0, len(self.keys)):]
+        if rng.random() < 0.3:
+            # Keys left over after the end are never read.
+            self.keys += ["1", "2", "x"]
+        return "".join(self.keys)
+
+
+def session_keys(seed, index):
+    rng = random.Random("knifeedge soak %d %d" % (seed, index))
+    return Session(rng).walk()
+
+
+# ------------------------------------------------------------ running
+
+SANITIZER_MARKS = ("AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer", "runtime error:",
+                   "Illegal function call", "internal error")
+
+
+def check_dumps(dump_dir):
+    """The final dump reads as a whole screen: 25 or 30 rows of 80
+    characters, and a colour row for each."""
+    texts = sorted(f for f in os.listdir(dump_dir) if re.fullmatch(r"[0-9]{4}\.txt", f))
+    if not texts:
+        return "no dump written"
+    last = os.path.join(dump_dir, texts[-1])
+    with open(last, encoding="utf-8") as f:
+        rows = f.read().split("\n")
+    if rows and rows[-1] == "":
+        rows.pop()
+    if len(rows) not in (25, 30):
+        return "%s has %d rows" % (texts[-1], len(rows))
+    for r, row in enumerate(rows, 1):
+        if len(row) != 80:
+            return "%s row %d has %d characters" % (texts[-1], r, len(row))
+    if not os.path.exists(last[:-4] + ".fg.txt") or not os.path.exists(last[:-4] + ".png"):
+        return "%s lacks its colours or picture" % texts[-1]
+    return None
+
+
+def run_one(binary, seed, index, timeout_s, work):
+    keys = session_keys(seed, index)
+    folder = tempfile.mkdtemp(prefix="s%d-%d-" % (seed, index), dir=work)
+    keys_path = os.path.join(folder, "keys.txt")
+    with open(keys_path, "w", encoding="utf-8") as f:
+        f.write(keys)
+    dump_dir = os.path.join(folder, "dump")
+    start = time.monotonic()
+    try:
+        done = subprocess.run([binary, "--headless", "--keys", keys_path, "--dump", dump_dir],
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout_s)
+        status, err = done.returncode, done.stderr.decode("utf-8", "replace")
+    except subprocess.TimeoutExpired as e:
+        status, err = None, (e.stderr or b"").decode("utf-8", "replace")
+    elapsed = time.monotonic() - start
+    problem = None
+    if status is None:
+        problem = "no end within %g s" % timeout_s
+    elif status not in (0, 3):
+        problem = "exit status %d" % status
+    elif any(mark in err for mark in SANITIZER_MARKS) or err.strip():
+        problem = "standard error: " + err.strip().splitlines()[0]
+    else:
+        problem = check_dumps(dump_dir)
+    result = {"index": index, "status": status, "seconds": elapsed, "problem": problem, "stderr": err,
+              "keys_length": len(keys)}
+    if problem is None:
+        shutil.rmtree(folder, ignore_errors=True)
+    else:
+        result["folder"] = folder
+    return result
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--binary", required=True, help="the knifeedge executable (a sanitizer build)")
+    parser.add_argument("--sessions", type=int, default=300)
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--only", type=int, help="run only session ONLY of the seed")
+    parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    parser.add_argument("--timeout", type=float, default=10.0, help="seconds per session")
+    parser.add_argument("--keep", help="folder for the sessions that fail (default: a new temporary one)")
+    parser.add_argument("--print-keys", action="store_true", help="print the key file of --only and stop")
+    args = parser.parse_args(argv)
+
+    if args.print_keys:
+        sys.stdout.write(session_keys(args.seed, args.only or 0))
+        return 0
+    binary = os.path.abspath(args.binary)
+    if not os.access(binary, os.X_OK):
+        print("soak: %s is not an executable" % binary, file=sys.stderr)
+        return 2
+    work = args.keep or tempfile.mkdtemp(prefix="knifeedge-soak-")
+    os.makedirs(work, exist_ok=True)
+    indices = [args.only] if args.only is not None else list(range(args.sessions))
+
+    start = time.monotonic()
+    results = []
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        futures = [pool.submit(run_one, binary, args.seed, i, args.timeout, work) for i in indices]
+        for future in concurrent.futures.as_completed(futures):
+            results.append(future.result())
+    elapsed = time.monotonic() - start
+
+    failures = sorted((r for r in results if r["problem"]), key=lambda r: r["index"])
+    by_status = {}
+    for r in results:
+        by_status[r["status"]] = by_status.get(r["status"], 0) + 1
+    slowest = max((r["seconds"] for r in results), default=0.0)
+    print("soak: %d sessions of seed %d in %.1f s (slowest %.2f s); ended by choice 5: %d, by their keys: %d"
+          % (len(results), args.seed, elapsed, slowest, by_status.get(0, 0), by_status.get(3, 0)))
+    for r in failures:
+        print("soak: session %d: %s" % (r["index"], r["problem"]))
+        print("  keys: %s" % os.path.join(r["folder"], "keys.txt"))
+        print("  replay: %s --binary %s --seed %d --only %d" % (os.path.relpath(__file__), args.binary, args.seed,
+                                                                 r["index"]))
+        for line in r["stderr"].strip().splitlines()[:20]:
+            print("  | " + line)
+    if not failures and not args.keep:
+        shutil.rmtree(work, ignore_errors=True)
+    print("soak: %d sessions failed" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
