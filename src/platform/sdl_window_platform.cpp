@@ -66,7 +66,8 @@ private:
     int shown_height_px_ = screen_area_height_px;
     bool needs_repaint_ = true;
 
-    std::deque<std::string> keys_;
+    std::deque<std::string> script_keys_;  // from type_first
+    std::deque<std::string> keys_;         // from the keyboard
     bool last_poll_empty_ = false;
     bool closed_ = false;
     bool fullscreen_ = false;
@@ -136,7 +137,7 @@ void SdlWindowPlatform::present(const Frame& frame) {
     have_frame_ = true;
     // While typed keys wait, the program is about to draw again: show the
     // frame once they are used up.
-    if ((!uploaded_ || frame.generation != shown_generation_) && keys_.empty()) {
+    if ((!uploaded_ || frame.generation != shown_generation_) && keys_.empty() && script_keys_.empty()) {
         upload(frame);
         needs_repaint_ = true;
     }
@@ -252,7 +253,24 @@ void SdlWindowPlatform::handle(const SDL_Event& event) {
 
 std::string SdlWindowPlatform::poll_key() {
     throw_if_closed();
-    pump_events(last_poll_empty_ && keys_.empty() ? idle_wait_ms : 0);
+    const bool waiting = last_poll_empty_;
+    // Keys of a key file go first, each when the program waits for a key (the
+    // poll before found nothing), as in a run without a window; what the
+    // keyboard types meanwhile waits behind them.
+    if (!script_keys_.empty()) {
+        pump_events(0);
+        throw_if_closed();
+        if (needs_repaint_) repaint();
+        if (!waiting) {
+            last_poll_empty_ = true;
+            return {};
+        }
+        last_poll_empty_ = false;
+        std::string key = std::move(script_keys_.front());
+        script_keys_.pop_front();
+        return key;
+    }
+    pump_events(waiting && keys_.empty() ? idle_wait_ms : 0);
     throw_if_closed();
     if (needs_repaint_) repaint();
     if (keys_.empty()) {
@@ -276,7 +294,8 @@ void SdlWindowPlatform::play_tone(float freq_hz, float duration_ticks) {
 
 void SdlWindowPlatform::type_first(std::vector<std::string> keys) {
     std::erase_if(keys, [](const std::string& k) { return k.empty(); });
-    keys_.insert(keys_.begin(), std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
+    script_keys_.insert(script_keys_.begin(), std::make_move_iterator(keys.begin()),
+                        std::make_move_iterator(keys.end()));
 }
 
 }  // namespace

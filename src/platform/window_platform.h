@@ -12,7 +12,9 @@ namespace knifeedge {
 
 class WindowPlatform : public Display, public KeySource, public ToneSink {
 public:
-    // Keys (as poll_key texts) to deliver, in order, before the keyboard's.
+    // Keys (as poll_key texts) to deliver, in order, before the keyboard's;
+    // each reaches the program when it waits for a key (the poll before found
+    // nothing), as the keys of a run without a window do.
     virtual void type_first(std::vector<std::string> keys) = 0;
 };
 

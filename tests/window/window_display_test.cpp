@@ -252,6 +252,18 @@ TEST_F(WindowOnXvfb, KeysTypedWhileBusyWaitInOrderBehindTheFirstOnes) {
     EXPECT_EQ(got, (std::vector<std::string>{"x", "y", "1", "2", "3", "4", "5"}));
 }
 
+TEST_F(WindowOnXvfb, KeysGivenFirstReachTheProgramOnlyWhenItWaits) {
+    settle();  // the program waits: its last poll found nothing
+    window_->type_first({"a", "b"});
+    EXPECT_EQ(window_->poll_key(), "a");
+    // A single poll after a key, such as the one that drops a key typed
+    // ahead, finds nothing; the next one, a wait, finds the key.
+    EXPECT_EQ(window_->poll_key(), "");
+    EXPECT_EQ(window_->poll_key(), "b");
+    EXPECT_EQ(window_->poll_key(), "");
+    EXPECT_EQ(window_->poll_key(), "");
+}
+
 TEST_F(WindowOnXvfb, EchoOfAKeyIsOnTheWindowBeforeTheNextPollReturns) {
     screen_->set_mode(12);
     settle();

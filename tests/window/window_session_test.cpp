@@ -33,14 +33,18 @@ using testing::XPicture;
 // files of `dir`; killed if it outlives the test.
 class WindowedProgram {
 public:
-    explicit WindowedProgram(const std::filesystem::path& dir) : err_path_(dir / "stderr.log") {
+    explicit WindowedProgram(const std::filesystem::path& dir, std::vector<std::string> args = {})
+        : err_path_(dir / "stderr.log") {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        char* argv[] = {const_cast<char*>(KNIFEEDGE_BINARY), nullptr};
-        if (posix_spawn(&pid_, KNIFEEDGE_BINARY, &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        args.insert(args.begin(), KNIFEEDGE_BINARY);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, KNIFEEDGE_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~WindowedProgram() {
@@ -221,6 +225,32 @@ TEST_F(WindowSession, NewUserSessionShowsWhatTheHeadlessRunDumpsAndEndsWithStatu
     EXPECT_EQ(program.wait_exit(10s), 0) << program.standard_error();
     EXPECT_TRUE(testing::run_command({"xdotool", "search", "--name", "^knifeedge$"}).out.empty())
         << "the window is still there";
+}
+
+TEST_F(WindowSession, KeyFileRunsFirstThenTheKeyboardTakesOver) {
+    // The session to the table from a file, as a headless run takes it: the
+    // menu's "1" comes after the reduction has looked for a key typed ahead,
+    // so it is not dropped there.  The rest comes from the keyboard.
+    const std::string keys = "x200\n1200\n\n\n\n\n\n\n0\n0.1\n0.2\n0.3\n\n1";
+    const e2e::Session headless = e2e::run_session(keys + "<shot> 5");
+    ASSERT_EQ(headless.exit_status, 0) << headless.report();
+    ASSERT_EQ(headless.dumps.size(), 2u) << headless.report();
+    const e2e::Dump& table = headless.dumps[0];
+    ASSERT_FALSE(table.find_row("Hauptmenu")) << table.grid();
+
+    const auto key_file = dir_ / "keys.txt";
+    std::ofstream(key_file, std::ios::binary) << keys;
+    WindowedProgram program(dir_, {"--keys", key_file.string()});
+    ASSERT_GT(program.pid(), 0) << "cannot start " << KNIFEEDGE_BINARY;
+    const std::string window_id = testing::find_window("knifeedge");
+    ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
+    testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
+    EXPECT_TRUE(same_pixels(settled(window_id), table)) << "at the table";
+
+    type(" ");
+    settled(window_id);
+    type("5");
+    EXPECT_EQ(program.wait_exit(10s), 0) << program.standard_error();
 }
 
 TEST_F(WindowSession, InterruptAtTheTitleEndsTheProgramWithStatus0) {
