@@ -71,6 +71,8 @@ private:
     bool last_poll_empty_ = false;
     bool closed_ = false;
     bool fullscreen_ = false;
+    int windowed_w_ = screen_area_width_px;
+    int windowed_h_ = screen_area_height_px;
 };
 
 bool SdlWindowPlatform::open(std::string& error) {
@@ -235,7 +237,15 @@ void SdlWindowPlatform::handle(const SDL_Event& event) {
                 case KeyCommand::toggle_fullscreen:
                     if (event.key.repeat) break;
                     fullscreen_ = !fullscreen_;
-                    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    if (fullscreen_) {
+                        SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+                        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+                    } else {
+                        // Back to the size it had, also where no window
+                        // manager restores it.
+                        SDL_SetWindowFullscreen(window_, 0);
+                        SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+                    }
                     needs_repaint_ = true;
                     break;
                 case KeyCommand::none:

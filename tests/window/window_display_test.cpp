@@ -252,6 +252,20 @@ TEST_F(WindowOnXvfb, KeysTypedWhileBusyWaitInOrderBehindTheFirstOnes) {
     EXPECT_EQ(got, (std::vector<std::string>{"x", "y", "1", "2", "3", "4", "5"}));
 }
 
+TEST_F(WindowOnXvfb, AltEnterTwiceIsNoKeyAndLeavesTheWindowAsBefore) {
+    // Full screen itself is the window manager's to carry out, and Xvfb
+    // runs none here: checked is that the program never sees these Enters
+    // and that twice toggled is the window as before.
+    draw_test_card();
+    settle();
+    std::vector<std::string> keys = poll_while({"xdotool", "key", "alt+Return", "alt+KP_Enter"});
+    EXPECT_TRUE(keys.empty()) << keys.size() << " keys came, the first " << key_bytes(keys.at(0));
+    keys = poll_while({"xdotool", "key", "Return"});
+    EXPECT_EQ(keys, std::vector<std::string>{"\r"});
+    // Toggled twice: back in the window as before.
+    EXPECT_TRUE(shows_frame(shown(), 0, 0, 1));
+}
+
 TEST_F(WindowOnXvfb, KeysGivenFirstReachTheProgramOnlyWhenItWaits) {
     settle();  // the program waits: its last poll found nothing
     window_->type_first({"a", "b"});
