@@ -47,6 +47,7 @@ public:
 private:
     void pump_events(int wait_ms);
     void handle(const SDL_Event& event);
+    SDL_Texture* make_texture();
     void upload(const Frame& frame);
     void repaint();
     void throw_if_closed() const;
@@ -76,6 +77,9 @@ private:
 };
 
 bool SdlWindowPlatform::open(std::string& error) {
+    // A program that waits at its menu for a person is no reason to keep the
+    // screen saver off.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = "cannot open a window: no display (" + sdl_reason() + ")";
         return false;
@@ -110,18 +114,24 @@ bool SdlWindowPlatform::open(std::string& error) {
         error = "cannot draw into the window (" + sdl_reason() + ")";
         return false;
     }
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 screen_area_width_px, screen_area_height_px);
+    texture_ = make_texture();
     if (texture_ == nullptr) {
         error = "cannot draw into the window (" + sdl_reason() + ")";
         return false;
     }
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
 
     SDL_StartTextInput();
     tones_ = std::make_unique<SdlTonePlayer>();
     repaint();
     return true;
+}
+
+// The framebuffer's copy on the renderer's side, scaled without smoothing.
+SDL_Texture* SdlWindowPlatform::make_texture() {
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             screen_area_width_px, screen_area_height_px);
+    if (texture != nullptr) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    return texture;
 }
 
 SdlWindowPlatform::~SdlWindowPlatform() {
@@ -147,6 +157,7 @@ void SdlWindowPlatform::present(const Frame& frame) {
 }
 
 void SdlWindowPlatform::upload(const Frame& frame) {
+    if (texture_ == nullptr) return;
     const int width = std::clamp(frame.width_px, 0, screen_area_width_px);
     const int height = std::clamp(frame.height_px, 0, screen_area_height_px);
     std::uint32_t colours[16];
@@ -173,7 +184,7 @@ void SdlWindowPlatform::repaint() {
     if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (uploaded_) {
+    if (uploaded_ && texture_ != nullptr) {
         const ScreenRect area = fit_screen_area(out_w, out_h);
         const ScreenRect place = place_frame(area, shown_height_px_);
         const SDL_Rect src{0, 0, screen_area_width_px, shown_height_px_};
@@ -220,8 +231,13 @@ void SdlWindowPlatform::handle(const SDL_Event& event) {
             }
             break;
         case SDL_RENDER_TARGETS_RESET:
+            needs_repaint_ = true;
+            break;
         case SDL_RENDER_DEVICE_RESET:
-            // The texture may be gone: fill it again at the next frame.
+            // The texture is gone with the device: a new one, filled from the
+            // next frame.
+            if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+            texture_ = make_texture();
             uploaded_ = false;
             needs_repaint_ = true;
             break;
