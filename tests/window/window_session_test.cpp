@@ -178,6 +178,20 @@ protected:
                                              << dump.grid();
     }
 
+    // The window comes to show the dump within 20 s; else the last mismatch.
+    static ::testing::AssertionResult comes_to_show(const std::string& window_id, const e2e::Dump& dump) {
+        ::testing::AssertionResult result = ::testing::AssertionFailure() << "xwd could not read the window";
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (auto shown = testing::read_window(window_id)) {
+                result = same_pixels(*shown, dump);
+                if (result) return result;
+            }
+            std::this_thread::sleep_for(200ms);
+        }
+        return result;
+    }
+
     testing::XvfbServer x_;
     std::filesystem::path dir_;
 };
@@ -205,13 +219,13 @@ TEST_F(WindowSession, NewUserSessionShowsWhatTheHeadlessRunDumpsAndEndsWithStatu
     type(to_menu);
     settled(window_id);
     type("1");
-    EXPECT_TRUE(same_pixels(settled(window_id), table)) << "at the table";
+    EXPECT_TRUE(comes_to_show(window_id, table)) << "at the table";
     type(" ");
     settled(window_id);
     type("2");
-    EXPECT_TRUE(same_pixels(settled(window_id), curve)) << "at the curve";
+    EXPECT_TRUE(comes_to_show(window_id, curve)) << "at the curve";
     type(" \n");
-    EXPECT_TRUE(same_pixels(settled(window_id), menu)) << "at the menu";
+    ASSERT_TRUE(comes_to_show(window_id, menu)) << "at the menu";
 
     // Waiting at the menu for ten seconds.
     const long ticks_before = program.cpu_ticks();
@@ -245,7 +259,7 @@ TEST_F(WindowSession, KeyFileRunsFirstThenTheKeyboardTakesOver) {
     const std::string window_id = testing::find_window("knifeedge");
     ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
     testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
-    EXPECT_TRUE(same_pixels(settled(window_id), table)) << "at the table";
+    EXPECT_TRUE(comes_to_show(window_id, table)) << "at the table";
 
     type(" ");
     settled(window_id);
