@@ -16,3 +16,6 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKNIFEEDGE_SANITIZE=ON \
 cmake --build build-sanitize -j "$jobs"
 (cd build-sanitize && ctest --output-on-failure -j "$jobs")
 echo "All tests passed."
+
+# Fuzzers and the random-session soak, each bounded in time.
+scripts/fuzz.sh
