@@ -1,0 +1,44 @@
+// The small pieces of JavaScript between the web platform and the page.
+// Each calls into Module.knifeedge, which the page defines before the
+// program starts.
+#include "platform/web_page.h"
+
+#include <emscripten.h>
+
+namespace knifeedge {
+
+namespace {
+
+EM_JS(void, js_show_frame, (const std::uint8_t* rgba, int width_px, int height_px), {
+    Module.knifeedge.showFrame(HEAPU8.subarray(rgba, rgba + width_px * height_px * 4), width_px, height_px);
+});
+
+EM_JS(void, js_start_tone, (float freq_hz, float duration_ticks, double duration_s), {
+    Module.knifeedge.startTone(freq_hz, duration_ticks, duration_s);
+});
+
+EM_JS(void, js_waiting_for_key, (int keys_taken), {
+    Module.knifeedge.waitingForKey(keys_taken);
+});
+
+EM_JS(void, js_program_ended, (), {
+    Module.knifeedge.programEnded();
+});
+
+}  // namespace
+
+void page_show_frame(const std::uint8_t* rgba, int width_px, int height_px) { js_show_frame(rgba, width_px, height_px); }
+
+void page_start_tone(float freq_hz, float duration_ticks, double duration_s) {
+    js_start_tone(freq_hz, duration_ticks, duration_s);
+}
+
+void page_waiting_for_key(int keys_taken) { js_waiting_for_key(keys_taken); }
+
+void page_program_ended() { js_program_ended(); }
+
+double page_now_ms() { return emscripten_get_now(); }
+
+void page_sleep_ms(int ms) { emscripten_sleep(static_cast<unsigned>(ms > 0 ? ms : 0)); }
+
+}  // namespace knifeedge

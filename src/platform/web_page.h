@@ -1,0 +1,33 @@
+// What the web platform asks of the page around it: show a frame of RGBA
+// pixels in the canvas, sound a square-wave tone, tell that the program has
+// ended.  The page (web/index.html) provides these as Module.knifeedge.
+#pragma once
+
+#include <cstdint>
+
+namespace knifeedge {
+
+// Puts width_px x height_px pixels (bytes red, green, blue, alpha, row by
+// row) into the canvas, resizing it when the size changed.
+void page_show_frame(const std::uint8_t* rgba, int width_px, int height_px);
+
+// Starts a tone now, or right after the one the page is still sounding.
+// Without audio (none yet before the first key, or none at all) it is
+// silent; the page records it all the same.
+void page_start_tone(float freq_hz, float duration_ticks, double duration_s);
+
+// The program has returned: the page says so and how to start it again.
+void page_program_ended();
+
+// The program waits for a key, having taken `keys_taken` keys so far; said
+// once after each key, so that a driver of the page knows when to type on.
+void page_waiting_for_key(int keys_taken);
+
+// Milliseconds of the page's clock.
+double page_now_ms();
+
+// Hands the browser its turn for `ms` milliseconds; the program continues
+// afterwards where it was.
+void page_sleep_ms(int ms);
+
+}  // namespace knifeedge

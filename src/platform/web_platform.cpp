@@ -1,0 +1,99 @@
+// Frames in, canvas pixels out; the page's keydown events in, key texts
+// out; tone requests in, timed square waves out.
+#include "platform/web_platform.h"
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/web_keys.h"
+#include "platform/web_page.h"
+#include "screen/palette.h"
+
+namespace knifeedge {
+
+namespace {
+
+// How long a poll that follows an empty one lets the browser run.
+constexpr int idle_wait_ms = 20;
+constexpr double ticks_per_second = 18.2;
+constexpr float max_tone_ticks = 65535;
+
+EM_BOOL on_keydown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
+    const std::string key =
+        web_key_text(event->key, WebModifiers{event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0});
+    if (key.empty()) return EM_FALSE;  // the browser's: shortcuts, modifiers
+    static_cast<WebPlatform*>(user_data)->key_typed(key);
+    return EM_TRUE;  // no scrolling, no focus change, no browser function key
+}
+
+}  // namespace
+
+double tone_seconds(float duration_ticks) {
+    if (!(duration_ticks > 0)) return 0;
+    return static_cast<double>(std::min(duration_ticks, max_tone_ticks)) / ticks_per_second;
+}
+
+WebPlatform::WebPlatform() {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, on_keydown);
+}
+
+WebPlatform::~WebPlatform() {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
+}
+
+void WebPlatform::present(const Frame& frame) {
+    if (frame.attrs == nullptr || frame.palette == nullptr) return;
+    if (shown_ && frame.generation == shown_generation_) return;
+    const int width = std::clamp(frame.width_px, 0, 640);
+    const int height = std::clamp(frame.height_px, 0, 480);
+    std::uint8_t colours[16][4];
+    for (int a = 0; a < 16; ++a) {
+        const Rgb6 c = (*frame.palette)[static_cast<std::size_t>(a)];
+        colours[a][0] = level_to_8bit(c.r);
+        colours[a][1] = level_to_8bit(c.g);
+        colours[a][2] = level_to_8bit(c.b);
+        colours[a][3] = 255;
+    }
+    rgba_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    std::uint8_t* out = rgba_.data();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = frame.attrs + static_cast<std::ptrdiff_t>(y) * frame.width_px;
+        for (int x = 0; x < width; ++x, out += 4) std::copy_n(colours[row[x] & 0x0F], 4, out);
+    }
+    page_show_frame(rgba_.data(), width, height);
+    shown_ = true;
+    shown_generation_ = frame.generation;
+}
+
+std::string WebPlatform::poll_key() {
+    if (keys_.empty() && last_poll_empty_) {
+        if (keys_taken_ != keys_taken_reported_) {
+            page_waiting_for_key(keys_taken_);
+            keys_taken_reported_ = keys_taken_;
+        }
+        page_sleep_ms(idle_wait_ms);
+    }
+    if (keys_.empty()) {
+        last_poll_empty_ = true;
+        return {};
+    }
+    last_poll_empty_ = false;
+    ++keys_taken_;
+    std::string key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+void WebPlatform::play_tone(float freq_hz, float duration_ticks) {
+    for (double now = page_now_ms(); now < tone_end_ms_; now = page_now_ms())
+        page_sleep_ms(static_cast<int>(std::ceil(tone_end_ms_ - now)));
+    const double seconds = tone_seconds(duration_ticks);
+    page_start_tone(freq_hz, duration_ticks, seconds);
+    tone_end_ms_ = page_now_ms() + seconds * 1000;
+}
+
+void WebPlatform::key_typed(std::string key) { keys_.push_back(std::move(key)); }
+
+}  // namespace knifeedge

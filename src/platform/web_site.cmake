@@ -1,0 +1,31 @@
+# The program as a static web page: the web platform and the system's
+# libraries compiled to WebAssembly, linked into site/ beside the page.
+file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/web_*.cpp)
+set(web_site_dir ${CMAKE_BINARY_DIR}/site)
+
+add_executable(knifeedge_web ${web_sources})
+set_target_properties(knifeedge_web PROPERTIES
+  OUTPUT_NAME knifeedge
+  SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${web_site_dir})
+target_include_directories(knifeedge_web PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(knifeedge_web PRIVATE dialogue)
+# ASYNCIFY lets the program's poll loops and tone waits sleep and hand the
+# browser its turn.  Exceptions are not caught: a throw stops the program.
+target_link_options(knifeedge_web PRIVATE
+  -sASYNCIFY=1
+  -sASYNCIFY_STACK_SIZE=65536
+  -sENVIRONMENT=web
+  -sFILESYSTEM=0
+  -sMALLOC=emmalloc
+  -sINITIAL_MEMORY=16777216
+  -sALLOW_MEMORY_GROWTH=0
+  -sEXIT_RUNTIME=0)
+
+# The page itself, copied beside the script whenever it changes.
+add_custom_command(OUTPUT ${web_site_dir}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${web_site_dir}/index.html
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/index.html
+  VERBATIM)
+add_custom_target(knifeedge_page DEPENDS ${web_site_dir}/index.html)
+add_dependencies(knifeedge_web knifeedge_page)

@@ -1,0 +1,210 @@
+// The knifeedge page in headless Chromium, typed as a new user would: at the
+// title, the table, the curve and the menu the canvas holds, pixel for pixel,
+// what the headless program dumps for the same keys; the tones come in the
+// same order and lengths; the screen is scaled by whole factors; waiting
+// costs the tab almost nothing; choice 5 leaves the end message; nothing is
+// fetched from anywhere but the page's own server.
+//
+// KNIFEEDGE_PAGE_URL is the served page, KNIFEEDGE_BINARY the native
+// program (scripts/web-test.sh sets both).
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+import { PNG } from 'pngjs';
+
+const pageUrl = process.env.KNIFEEDGE_PAGE_URL;
+const binary = process.env.KNIFEEDGE_BINARY;
+
+// Title (text mode), a 200 mm f/6 mirror whose diameter is typed with a
+// correction, the recommended zones and radii, a sphere, four readings, the
+// magnification kept; the table, the curve, then F1 at the menu (a key
+// without a character: the wrong-key message and tone).  Written as a key
+// file of the headless program: a line break is Enter.  Choice 5 follows.
+const session = '<shot>x2001<Backspace>\n1200\n\n\n\n\n\n\n0\n0.1\n0.2\n0.3\n\n1<shot> 2<shot> \n<F1><shot>';
+const shotNames = ['title', 'table', 'curve', 'menu after F1'];
+const endMessage = 'The program has ended. Reload the page to start it again.';
+
+// Key-file items: { key: name for the browser's keyboard } or { shot: true }.
+function items(script) {
+  const names = { Enter: 'Enter', Backspace: 'Backspace', Esc: 'Escape', Tab: 'Tab', Up: 'ArrowUp',
+                  Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', lt: '<' };
+  const out = [];
+  for (let i = 0; i < script.length; ++i) {
+    const c = script[i];
+    if (c === '\n') { out.push({ key: 'Enter' }); continue; }
+    if (c !== '<') { out.push({ key: c }); continue; }
+    const close = script.indexOf('>', i);
+    const name = script.slice(i + 1, close);
+    i = close;
+    if (name === 'shot') out.push({ shot: true });
+    else out.push({ key: names[name] ?? name });  // F1 .. F12 keep their names
+  }
+  return out;
+}
+
+function onPath(program) {
+  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
+    const candidate = path.join(dir, program);
+    try { fs.accessSync(candidate, fs.constants.X_OK); return candidate; } catch { /* next */ }
+  }
+  return null;
+}
+
+// The headless program typing the same keys: its dumps and its tones.
+function headlessRun(dir, script) {
+  const keys = path.join(dir, 'keys.txt');
+  fs.writeFileSync(keys, script);
+  const run = spawnSync(binary, ['--headless', '--keys', keys, '--dump', path.join(dir, 'dump')], { encoding: 'utf8' });
+  return run;
+}
+
+function dumpPng(dir, n) {
+  return PNG.sync.read(fs.readFileSync(path.join(dir, 'dump', String(n).padStart(4, '0') + '.png')));
+}
+
+function dumpText(dir, n) {
+  return fs.readFileSync(path.join(dir, 'dump', String(n).padStart(4, '0') + '.txt'), 'utf8');
+}
+
+// The canvas at its own resolution, whatever its size on the page.
+async function canvasPixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let binary = '';
+    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return { width: canvas.width, height: canvas.height, rgba: btoa(binary) };
+  });
+}
+
+function differences(shown, png) {
+  if (shown.width !== png.width || shown.height !== png.height)
+    return `canvas ${shown.width} x ${shown.height}, dump ${png.width} x ${png.height}`;
+  const rgba = Buffer.from(shown.rgba, 'base64');
+  let count = 0;
+  let first = '';
+  for (let i = 0; i < png.width * png.height; ++i) {
+    const same = rgba[4 * i] === png.data[4 * i] && rgba[4 * i + 1] === png.data[4 * i + 1] &&
+                 rgba[4 * i + 2] === png.data[4 * i + 2] && rgba[4 * i + 3] === 255;
+    if (!same && count++ === 0) {
+      const hex = (d, k) => [0, 1, 2].map((c) => d[k + c].toString(16).padStart(2, '0')).join('');
+      first = `first at (${i % png.width}, ${Math.floor(i / png.width)}): ${hex(rgba, 4 * i)}, not ${hex(png.data, 4 * i)}`;
+    }
+  }
+  return count === 0 ? null : `${count} pixels differ, ${first}`;
+}
+
+test("a new user's session in the page", async (t) => {
+  assert.ok(pageUrl, 'KNIFEEDGE_PAGE_URL is not set (run scripts/web-test.sh)');
+  assert.ok(binary && fs.existsSync(binary), `no native program at "${binary}" (KNIFEEDGE_BINARY)`);
+  const executablePath = onPath('chromium');
+  assert.ok(executablePath, 'chromium is not on PATH (Debian package chromium)');
+
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'knifeedge-web-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const headless = headlessRun(dir, session + '5');
+  assert.equal(headless.status, 0, `the headless program failed: ${headless.stderr}`);
+
+  const context = await chromium.launchPersistentContext(path.join(dir, 'profile'), {
+    executablePath,
+    headless: true,
+    chromiumSandbox: process.getuid() !== 0,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+    viewport: { width: 1600, height: 1300 },
+    deviceScaleFactor: 1,
+  });
+  t.after(() => context.close());
+  const page = context.pages()[0] ?? await context.newPage();
+  const origin = new URL(pageUrl).origin;
+  const foreign = [];
+  const errors = [];
+  page.on('request', (r) => { if (!r.url().startsWith(origin + '/')) foreign.push(r.url()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(pageUrl);
+
+  let keysPressed = 0;
+  // Keys go in one at a time, each once the program waits for it, as a
+  // person types: a key typed while the program is busy may be one it
+  // discards on purpose.
+  const programWaits = () => page.waitForFunction((n) => window.Module.knifeedge.waitingAfterKeys === n,
+                                                  keysPressed, { timeout: 20000 });
+  async function type(script, onShot) {
+    for (const item of items(script)) {
+      await programWaits();
+      if (item.shot) { await onShot(); continue; }
+      await page.keyboard.press(item.key);
+      ++keysPressed;
+    }
+  }
+
+  await t.test('the canvas holds what the headless program dumps at the title, the table, the curve and the menu', async () => {
+    let shot = 0;
+    await type(session, async () => {
+      const shown = await canvasPixels(page);
+      const png = dumpPng(dir, shot + 1);
+      const problem = differences(shown, png);
+      assert.equal(problem, null, `at the ${shotNames[shot]}: ${problem}\nheadless screen:\n${dumpText(dir, shot + 1)}`);
+      ++shot;
+    });
+    assert.equal(shot, shotNames.length);
+  });
+
+  await t.test('the tones come in the order and the lengths of the headless run', async () => {
+    const expected = fs.readFileSync(path.join(dir, 'dump', 'tones.txt'), 'utf8').trim().split('\n')
+      .map((line) => line.split(' ').map(Number));
+    // Ten rising tones at the closed profile, then the wrong key's tone.
+    assert.equal(expected.length, 11);
+    assert.deepEqual(expected.at(-1), [500, 4]);
+    const played = await page.evaluate(() => window.Module.knifeedge.tones);
+    assert.deepEqual(played.map(([f, d]) => [Math.fround(f), Math.fround(d)]),
+                     expected.map(([f, d]) => [Math.fround(f), Math.fround(d)]));
+  });
+
+  await t.test('the screen is scaled by whole factors of 640 x 480, sharp', async () => {
+    const layout = async () => page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const box = canvas.getBoundingClientRect();
+      const bottom = document.getElementById('keys').getBoundingClientRect().bottom;
+      return { width: box.width, height: box.height, rows: canvas.height, bottom,
+               rendering: getComputedStyle(canvas).imageRendering };
+    });
+    for (const [width, height, factor] of [[1600, 1300, 2], [2000, 1200, 2], [1400, 700, 1], [2600, 1800, 3]]) {
+      await page.setViewportSize({ width, height });
+      await page.waitForFunction((w) => document.getElementById('screen').getBoundingClientRect().width === w,
+                                 640 * factor, { timeout: 5000 }).catch(() => {});
+      const l = await layout();
+      assert.deepEqual([l.width, l.height, l.rows], [640 * factor, 480 * factor, 480], `in a ${width} x ${height} window`);
+      assert.ok(l.bottom <= height, `in a ${width} x ${height} window the page's text ends at ${l.bottom}`);
+      assert.equal(l.rendering, 'pixelated');
+    }
+    await page.setViewportSize({ width: 1600, height: 1300 });
+  });
+
+  await t.test('waiting at the menu costs the tab almost nothing', async () => {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+    const before = await busy();
+    const seconds = 5;
+    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+    const share = (await busy() - before) / seconds;
+    console.log(`idle at the menu: ${(100 * share).toFixed(2)} % of the page's thread`);
+    assert.ok(share < 0.03, `the page's thread was busy ${(100 * share).toFixed(1)} % of the time`);
+  });
+
+  await t.test('choice 5 ends the program and the page says how to start it again', async () => {
+    await type('5', async () => {});
+    await page.waitForFunction(() => window.Module.knifeedge.ended, null, { timeout: 10000 });
+    assert.equal((await page.textContent('#status')).trim(), endMessage);
+  });
+
+  await t.test('the page fetched nothing from elsewhere and raised no error', async () => {
+    assert.deepEqual(foreign, []);
+    assert.deepEqual(errors, []);
+  });
+});
