@@ -9,8 +9,10 @@
 
 namespace knifeedge {
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the reduction carries its intermediates with a 64-bit significand");
+// WebAssembly's long double is wider (113 bits); a stored single can then
+// differ only for a result within a few units of 2^-64 of a rounding midpoint.
+static_assert(std::numeric_limits<long double>::digits >= 64,
+              "the reduction carries its intermediates with at least a 64-bit significand");
 
 using Wide = long double;
 
