@@ -1,0 +1,37 @@
+// The table of budgets.  A key leads to the next screen, so every screen,
+// every costly operation a screen is built of and the reduction that runs
+// between two screens must each fit in 5 ms; a whole ten-zone session in
+// 50 ms of processor time and 30 MB; the title text within 100 ms of the
+// start; and a program that waits at its menu must leave the machine quiet.
+#include "budgets.h"
+
+namespace knifeedge::bench {
+
+namespace {
+
+constexpr double screen_ms = 5;
+
+constexpr Budget table[] = {
+    {"full-screen fill, colour", "fill_full_screen_colour", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
+    {"full-screen fill, tile", "fill_full_screen_tile", "copy_tile_rows_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
+    {"scroll by one text row", "scroll_one_text_row", "move_scroll_area_one_row", Figure::cpu_ms, {}, screen_ms, "ms"},
+    {"full screen of text", "print_full_text_screen", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
+    {"reduction of ten zones", "reduction_ten_zones", "copy_of_zone_table", Figure::cpu_ms, {}, screen_ms, "ms"},
+    {"title text", "screen_title_text", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
+    {"intro picture", "screen_intro_picture", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
+    {"parameter entry (5 screens)", "screen_parameter_entry", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
+    {"readings entry", "screen_readings_entry", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
+    {"main menu", "screen_main_menu", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
+    {"results table", "screen_results_table", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
+    {"curve of ten zones", "screen_curve_ten_zones", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
+    {"headless session, processor", "session_ten_zones", "process_help", Figure::counter, "cpu_ms", 50, "ms"},
+    {"headless session, resident", "session_ten_zones", "process_help", Figure::counter, "max_rss_mb", 30, "MB"},
+    {"start-up to the title", "window_start_to_title", "process_help", Figure::wall_ms, {}, 100, "ms"},
+    {"idle at the menu", "window_idle_at_menu", {}, Figure::counter, "cpu_percent", 1, "%"},
+};
+
+}  // namespace
+
+std::span<const Budget> budgets() { return table; }
+
+}  // namespace knifeedge::bench

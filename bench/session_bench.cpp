@@ -1,0 +1,51 @@
+// The whole headless session of the ten-zone mirror as one process (title,
+// parameters, readings, table, curve, a second magnification, the end),
+// beside the same binary started only to print its --help: the cost of a
+// process that loads the program and does nothing.  Counters: processor
+// time and the largest resident set of the child.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "scratch_folder.h"
+#include "ten_zone_mirror.h"
+
+namespace knifeedge::bench {
+namespace {
+
+void time_process(benchmark::State& state, const std::vector<std::string>& argv) {
+    double cpu_s = 0, max_resident_mb = 0;
+    for (auto _ : state) {
+        Child child(argv);
+        const ChildCost cost = child.wait();
+        if (cost.exit_status != 0) {
+            state.SkipWithError(("the program ended with status " + std::to_string(cost.exit_status)).c_str());
+            return;
+        }
+        state.SetIterationTime(cost.wall_s);
+        cpu_s += cost.cpu_s;
+        max_resident_mb = std::max(max_resident_mb, cost.max_resident_mb);
+    }
+    state.counters["cpu_ms"] = 1000 * cpu_s / static_cast<double>(state.iterations());
+    state.counters["max_rss_mb"] = max_resident_mb;
+}
+
+void process_help(benchmark::State& state) { time_process(state, {KNIFEEDGE_BINARY, "--help"}); }
+BENCHMARK(process_help)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void session_ten_zones(benchmark::State& state) {
+    static const ScratchFolder folder;
+    static const std::string keys = folder.write("ten_zones.keys", ten_zone_session_keys());
+    if (keys.empty()) {
+        state.SkipWithError("cannot write the key file");
+        return;
+    }
+    time_process(state, {KNIFEEDGE_BINARY, "--headless", "--keys", keys});
+}
+BENCHMARK(session_ten_zones)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+}  // namespace knifeedge::bench
