@@ -55,12 +55,27 @@ void check_number_text(float v) {
     FUZZ_CHECK(std::count(mantissa.begin(), mantissa.end(), '.') <= 1);
     FUZZ_CHECK(mantissa.back() != '.');
     FUZZ_CHECK(count_digits(mantissa) >= 1);
+    const auto point = mantissa.find('.');
     if (e != std::string_view::npos) {
         const std::string_view exponent = body.substr(e + 1);
         FUZZ_CHECK(exponent.size() == 3 || exponent.size() == 4);
         FUZZ_CHECK(exponent[0] == '+' || exponent[0] == '-');
         FUZZ_CHECK(count_digits(exponent) == exponent.size() - 1);
         FUZZ_CHECK(is_digit(mantissa[0]) && mantissa[0] != '0');
+        FUZZ_CHECK(point == std::string_view::npos || point == 1);
+        // The exponent form only where the fixed one would need more than
+        // 7 integer digits or a digit beyond the 7th decimal: with n digits
+        // d.ddd and exponent x, that is x > 6 or x - n + 1 < -7.
+        const int n = static_cast<int>(count_digits(mantissa));
+        const int x = std::stoi(std::string(exponent));
+        FUZZ_CHECK(x > 6 || x - n + 1 < -7);
+    } else if (v != 0) {
+        // Fixed form: at most 7 digits before and 7 after the point, and no
+        // "0" before the point.
+        const std::size_t before = point == std::string_view::npos ? mantissa.size() : point;
+        FUZZ_CHECK(before <= 7);
+        FUZZ_CHECK(point == std::string_view::npos || mantissa.size() - point - 1 <= 7);
+        FUZZ_CHECK(mantissa[0] != '0');
     }
     if (v == 0) {
         FUZZ_CHECK(t == " 0");
