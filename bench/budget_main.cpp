@@ -72,7 +72,9 @@ private:
     }
 
     void print(const Budget& b) {
-        const std::string budget = "< " + format(b.limit) + " " + std::string(b.unit);
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%g", b.limit);
+        const std::string budget = "< " + std::string(limit) + " " + std::string(b.unit);
         const Run* run = find(b.benchmark);
         auto line = [&](const std::string& measured, const std::string& floor_name, const std::string& floor,
                         const std::string& ratio, const std::string& verdict) {
@@ -102,7 +104,7 @@ private:
             std::optional<double> f;
             if (floor && !floor->error_occurred) f = value(*floor, b);
             if (f) {
-                floor_text = format(*f) + " " + std::string(b.unit);
+                floor_text = with_unit(*f, b.unit);
                 if (*f > 0) ratio_text = format(*v / *f);
             } else {
                 floor_text = "not run";
@@ -110,16 +112,22 @@ private:
         }
         const bool met = *v < b.limit;
         if (!met) ++missed;
-        line(format(*v) + " " + std::string(b.unit), floor_name, floor_text, ratio_text, met ? "met" : "MISSED");
+        line(with_unit(*v, b.unit), floor_name, floor_text, ratio_text, met ? "met" : "MISSED");
     }
 
-    // Four significant digits, without an exponent for the sizes that occur.
+    // About four significant digits, without an exponent.
     static std::string format(double v) {
         char text[32];
         const double a = std::fabs(v);
-        const int decimals = a >= 1000 ? 0 : a >= 100 ? 1 : a >= 10 ? 2 : a >= 1 ? 3 : a >= 0.01 ? 4 : 6;
+        const int decimals = a >= 1000 ? 0 : a >= 100 ? 1 : a >= 10 ? 2 : a >= 1 ? 3 : 4;
         std::snprintf(text, sizeof text, "%.*f", decimals, v);
         return text;
+    }
+
+    // Times below a millisecond read better in microseconds.
+    static std::string with_unit(double v, std::string_view unit) {
+        if (unit == "ms" && std::fabs(v) < 1) return format(v * 1000) + " us";
+        return format(v) + " " + std::string(unit);
     }
 
     std::map<std::string, std::optional<Run>> runs_;

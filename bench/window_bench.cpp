@@ -136,7 +136,7 @@ void window_idle_at_menu(benchmark::State& state) {
     static const ExpectedFrame menu = frame_after(keys);
     static const ScratchFolder folder;
     const std::string key_file = folder.write("to_the_menu.keys", keys);
-    constexpr auto idle_time = std::chrono::seconds(5);
+    constexpr auto idle_time = std::chrono::seconds(10);
     for (auto _ : state) {
         WindowReader reader(xvfb().display());
         Child child({KNIFEEDGE_BINARY, "--keys", key_file}, {"DISPLAY=" + xvfb().display()});
