@@ -26,6 +26,7 @@ run must still end cleanly.
 
 import argparse
 import concurrent.futures
+from fractions import Fraction
 import math
 import os
 import random
@@ -137,6 +138,7 @@ class Session:
         self.zone_count = 0
         self.magnification = 0.0
         self.curve_was_shown = False
+        self.mirror = None
 
     # ---- answers
 
@@ -234,6 +236,7 @@ class Session:
                 break
         # Halves go to the even neighbour, as Python's round does.
         self.zone_count = int(round(z))
+        self.mirror = (self.diameter, self.focal_length, self.zone_count)
         self.answer_number()  # the conic constant: every number is taken
         for _ in range(self.zone_count):
             if rng.random() < 0.5:
@@ -298,9 +301,67 @@ class Session:
         return "".join(self.keys)
 
 
-def session_keys(seed, index):
+def session_walk(seed, index):
+    """The key file of session `index` of `seed`, and the mirror of its last
+    parameter entry (diameter, focal length, zone count)."""
     rng = random.Random("knifeedge soak %d %d" % (seed, index))
-    return Session(rng).walk()
+    session = Session(rng)
+    keys = session.walk()
+    return keys, session.mirror
+
+
+def session_keys(seed, index):
+    return session_walk(seed, index)[0]
+
+
+# ------------------------------------------------------------ the final menu
+
+def whole_number_field(x, places):
+    """A positive value through a picture of `places` "#": rounded half up,
+    right-aligned, or "%" and all its digits when they do not fit."""
+    digits = str(math.floor(x + 0.5))
+    if len(digits) <= places:
+        return digits.rjust(places)
+    return "%" + digits
+
+
+def focal_ratio_text(diameter, focal_length):
+    """The panel's "f/" text: the ratio rounded half up to one decimal."""
+    tenths = math.floor(Fraction(focal_length) * 10 / Fraction(diameter) + Fraction(1, 2))
+    text = "f/" + (str(tenths // 10) if tenths % 10 == 0 else "%d.%d" % (tenths // 10, tenths % 10))
+    return text.rjust(5)
+
+
+def check_final_menu(rows, mirror):
+    """A session ended by choice 5 leaves the main menu on the screen, with
+    the panel of the mirror it typed last."""
+    # The panel lines start after 20 blanks; the frame's left edge stands in
+    # column 13 of them.
+    expected = {
+        3: (36, "Hauptmenu"),
+        5: (28, "1 - Numerische Resultate   "),
+        6: (28, "2 - Poligonal Kurve        "),
+        7: (28, "3 - Neue Ablesung          "),
+        8: (28, "4 - Anfangs Parameter      "),
+        9: (28, "5 - Exit                   "),
+        13: (26, "( Entsprechende Zahl tippen )"),
+        19: (32, " ALLGEMEINE DATEN "),
+    }
+    if mirror is not None:
+        diameter, focal_length, zones = mirror
+        expected.update({
+            21: (21, " SpiegelDurchmesser  .... " + whole_number_field(diameter, 5)),
+            22: (21, " BrennWeite ............. " + whole_number_field(focal_length, 5)),
+            23: (21, " KrümmungsRadius ........ " + whole_number_field(2 * focal_length, 5)),
+            24: (21, " Focal Ratio  ........... " + focal_ratio_text(diameter, focal_length)),
+            25: (21, " DeformationsKoëfizient . "),
+            26: (21, " ZonenZahl .............. " + whole_number_field(zones, 5)),
+        })
+    for row, (column, text) in sorted(expected.items()):
+        got = rows[row - 1][column - 1:column - 1 + len(text)]
+        if got != text:
+            return "the final menu's row %d reads %r from column %d, not %r" % (row, got, column, text)
+    return None
 
 
 # ------------------------------------------------------------ running
@@ -309,9 +370,9 @@ SANITIZER_MARKS = ("AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSaniti
                    "Illegal function call", "internal error")
 
 
-def check_dumps(dump_dir):
+def check_dumps(dump_dir, ended_by_choice_5, mirror):
     """The final dump reads as a whole screen: 25 or 30 rows of 80
-    characters, and a colour row for each."""
+    characters, and a colour row for each; after choice 5 it is the menu."""
     texts = sorted(f for f in os.listdir(dump_dir) if re.fullmatch(r"[0-9]{4}\.txt", f))
     if not texts:
         return "no dump written"
@@ -327,11 +388,15 @@ def check_dumps(dump_dir):
             return "%s row %d has %d characters" % (texts[-1], r, len(row))
     if not os.path.exists(last[:-4] + ".fg.txt") or not os.path.exists(last[:-4] + ".png"):
         return "%s lacks its colours or picture" % texts[-1]
+    if ended_by_choice_5:
+        if len(rows) != 30:
+            return "the program ended on the text screen"
+        return check_final_menu(rows, mirror)
     return None
 
 
 def run_one(binary, seed, index, timeout_s, work):
-    keys = session_keys(seed, index)
+    keys, mirror = session_walk(seed, index)
     folder = tempfile.mkdtemp(prefix="s%d-%d-" % (seed, index), dir=work)
     keys_path = os.path.join(folder, "keys.txt")
     with open(keys_path, "w", encoding="utf-8") as f:
@@ -353,7 +418,7 @@ def run_one(binary, seed, index, timeout_s, work):
     elif any(mark in err for mark in SANITIZER_MARKS) or err.strip():
         problem = "standard error: " + err.strip().splitlines()[0]
     else:
-        problem = check_dumps(dump_dir)
+        problem = check_dumps(dump_dir, status == 0, mirror)
     result = {"index": index, "status": status, "seconds": elapsed, "problem": problem, "stderr": err,
               "keys_length": len(keys)}
     if problem is None:
