@@ -118,8 +118,9 @@ class Typist:
             keys.append(key_text(c))
             if len(line) < LONGEST_LINE:
                 line += c
-            if noise and rng.random() < 0.02 and line:
-                # A slip mended at once.
+            if noise and rng.random() < 0.02 and 0 < len(line) < LONGEST_LINE:
+                # A slip mended at once (on a full line the slip would be
+                # dropped and the Backspace take the last character).
                 slip = rng.choice(LETTERS)
                 keys += [key_text(slip), "<Backspace>"]
         keys.append("\n")
