@@ -8,18 +8,26 @@
 // reduction, the menu, the table, the curve, the magnification prompt
 // under it, the reduction again and the curve again.  None of it may stop
 // with a programming error, crash or hang, and the text cursor stays on
-// the grid.
+// the grid.  What the table shows is read back from its pixels: every
+// header in its place, every cell its value rounded to three decimals
+// through "###.###" (as far as the next column leaves it visible).  A
+// closing profile gets its result line on row 28 and ten tones.
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "dialogue/readings.h"
 #include "fuzz_keys.h"
 #include "presentation/presentation.h"
 #include "reduction/reduction.h"
+#include "screen/cp437.h"
+#include "screen/number_text.h"
 #include "screen/screen.h"
+#include "screen/screen_text.h"
 
 namespace {
 
@@ -63,6 +71,45 @@ float fold(float v, float lo, float hi) {
     return static_cast<float>(lo + std::fmod(std::fabs(static_cast<long double>(v)), hi - static_cast<long double>(lo)));
 }
 
+using Cells = std::vector<std::vector<CellText>>;
+
+// `length` characters of row r from column c, as a person reads them.
+std::string cells(const Cells& rows, int r, int c, int length) {
+    std::string out;
+    for (int k = c; k < c + length && k <= Screen::columns; ++k) {
+        const char32_t ch = rows.at(static_cast<std::size_t>(r - 1)).at(static_cast<std::size_t>(k - 1)).ch;
+        const auto code = cp437_from_unicode(ch);
+        out += code ? static_cast<char>(*code) : '?';
+    }
+    return out;
+}
+
+void check_table(const Screen& screen, const Run& run) {
+    const Cells rows = read_cells(screen.frame());
+    static const char* const headers[12] = {"AUS.RAD.", "MIT.RAD.", "ZON.BREITE", "  DRT(0)", " DRT(1)", " DRO(1)",
+                                            "OBS.FEHL.", " CORREK.", "CORR.FEHL", "  < KN >", " NEIGUNG", " < DH >"};
+    const ZoneTable::Column* columns[12] = {&run.zones.outer_radius, &run.zones.mean_radius, &run.zones.zone_width,
+                                            &run.zones.drt0, &run.zones.drt1, &run.zones.reading,
+                                            &run.zones.observed_error, nullptr, &run.zones.corrected_error,
+                                            &run.zones.kn, &run.zones.slope, &run.zones.dh};
+    const int zones = static_cast<int>(run.mirror.zone_count);
+    for (int k = 0; k < 12; ++k) {
+        const int block = k / 6, column = 11 * (k % 6 + 1) - 3;
+        const std::string header = headers[k];
+        const int header_row = block == 0 ? 2 : 16;
+        FUZZ_CHECK(cells(rows, header_row, column, static_cast<int>(header.size())) == header);
+        for (int zone = 1; zone <= zones; ++zone) {
+            const float value = columns[k] ? (*columns[k])[zone] : run.summary.correction;
+            const float shown = static_cast<float>(std::floor(value * 1000.0L + 0.5L) / 1000);
+            std::string text = picture_text("###.###", shown);
+            // The next column's text starts 11 columns on and covers the rest.
+            if (k % 6 != 5 && text.size() > 11) text.resize(11);
+            const int row = zone + (block == 0 ? 3 : 17);
+            FUZZ_CHECK(cells(rows, row, column, static_cast<int>(text.size())) == text);
+        }
+    }
+}
+
 void check_cursor(const Screen& screen) {
     FUZZ_CHECK(screen.cursor().row >= 1 && screen.cursor().row <= screen.text_rows());
     FUZZ_CHECK(screen.cursor().col >= 1 && screen.cursor().col <= Screen::columns + 1);
@@ -97,10 +144,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(main_menu(screen, run) == 1);
         results_table(screen, run);
         check_cursor(screen);
+        check_table(screen, run);
         platform.keys = {"x", "\r"};
         show_curve(screen, run);
         check_cursor(screen);
         FUZZ_CHECK(platform.tones == 0 || platform.tones == 10);
+        // The result line stands on row 28 as long as the surface
+        // denominator's text ends before the tab to column 48: its number
+        // text, from column 39, at most 8 characters.  (A longer one, as
+        // 1E+07 and above, or 10000 and above kept to two decimals after a
+        // negative magnification, breaks the line and scrolls the screen.)
+        if (platform.tones == 10 && number_text(std::fabs(run.summary.accuracy_denominator)).size() <= 8) {
+            const Cells rows = read_cells(screen.frame());
+            if (cells(rows, 28, 1, 22) != "Max. surface error for")
+                for (int r = 26; r <= 30; ++r) std::fprintf(stderr, "row %d: %s\n", r, cells(rows, r, 1, 80).c_str());
+            FUZZ_CHECK(cells(rows, 28, 1, 22) == "Max. surface error for");
+            FUZZ_CHECK(cells(rows, 28, 48, 10) == "( wavefron");
+        }
         ask_magnification(screen, run);  // Enter keeps the magnification
         FUZZ_CHECK(run.values.vertical_magnification == (magnification != 0 ? magnification : 1));
         run_reduction(run);
