@@ -51,6 +51,9 @@ private:
     void upload(const Frame& frame);
     void repaint();
     void throw_if_closed() const;
+    void open_tones() {
+        if (!tones_) tones_ = std::make_unique<SdlTonePlayer>();
+    }
 
     bool video_up_ = false;
     SDL_Window* window_ = nullptr;
@@ -108,8 +111,14 @@ bool SdlWindowPlatform::open(std::string& error) {
     }
     SDL_SetWindowMinimumSize(window_, screen_area_width_px / 4, screen_area_height_px / 4);
 
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    // The frame is 640 x 480 attributes scaled by a whole factor, which the
+    // software renderer blits in a few milliseconds.  It also starts without
+    // an OpenGL driver: on a desktop without a GPU that driver alone delays
+    // the first frame by about 90 ms.  The window's own surface stays
+    // unaccelerated for the same reason.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_ == nullptr) {
         error = "cannot draw into the window (" + sdl_reason() + ")";
         return false;
@@ -121,7 +130,8 @@ bool SdlWindowPlatform::open(std::string& error) {
     }
 
     SDL_StartTextInput();
-    tones_ = std::make_unique<SdlTonePlayer>();
+    // The audio device is opened once the first frame is on the screen
+    // (open_tones): finding out that there is none can take 100 ms.
     repaint();
     return true;
 }
@@ -299,6 +309,8 @@ std::string SdlWindowPlatform::poll_key() {
     pump_events(waiting && keys_.empty() ? idle_wait_ms : 0);
     throw_if_closed();
     if (needs_repaint_) repaint();
+    // The program waits and the frame is shown: time to open the audio.
+    if (waiting) open_tones();
     if (keys_.empty()) {
         last_poll_empty_ = true;
         return {};
@@ -311,6 +323,7 @@ std::string SdlWindowPlatform::poll_key() {
 
 void SdlWindowPlatform::play_tone(float freq_hz, float duration_ticks) {
     throw_if_closed();
+    open_tones();
     tones_->play_tone(freq_hz, duration_ticks, [this] {
         pump_events(0);
         throw_if_closed();
