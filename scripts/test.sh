@@ -19,3 +19,6 @@ echo "All tests passed."
 
 # Fuzzers and the random-session soak, each bounded in time.
 scripts/fuzz.sh
+
+# The program as a web page, typed in headless Chromium.
+scripts/web-test.sh

@@ -21,6 +21,25 @@ EM_JS(void, js_waiting_for_key, (int keys_taken), {
     Module.knifeedge.waitingForKey(keys_taken);
 });
 
+// The program's stack is unwound while it waits (ASYNCIFY); the page's
+// wakeProgram resolves the wait, and the program is rewound once the
+// browser's current event has been handled.
+EM_ASYNC_JS(void, js_sleep_until_key, (int ms), {
+    await new Promise(function (resolve) {
+        const timer = setTimeout(done, ms);
+        function done() {
+            clearTimeout(timer);
+            Module.knifeedge.wakeProgram = null;
+            resolve();
+        }
+        Module.knifeedge.wakeProgram = done;
+    });
+});
+
+EM_JS(void, js_key_arrived, (), {
+    if (Module.knifeedge.wakeProgram) Module.knifeedge.wakeProgram();
+});
+
 EM_JS(void, js_program_ended, (), {
     Module.knifeedge.programEnded();
 });
@@ -40,5 +59,9 @@ void page_program_ended() { js_program_ended(); }
 double page_now_ms() { return emscripten_get_now(); }
 
 void page_sleep_ms(int ms) { emscripten_sleep(static_cast<unsigned>(ms > 0 ? ms : 0)); }
+
+void page_sleep_until_key_ms(int ms) { js_sleep_until_key(ms > 0 ? ms : 0); }
+
+void page_key_arrived() { js_key_arrived(); }
 
 }  // namespace knifeedge

@@ -30,4 +30,11 @@ double page_now_ms();
 // afterwards where it was.
 void page_sleep_ms(int ms);
 
+// Hands the browser its turn until page_key_arrived is called, or at most
+// `ms` milliseconds.
+void page_sleep_until_key_ms(int ms);
+
+// Ends a page_sleep_until_key_ms as soon as the browser is back in control.
+void page_key_arrived();
+
 }  // namespace knifeedge

@@ -15,8 +15,9 @@ namespace knifeedge {
 
 namespace {
 
-// How long a poll that follows an empty one lets the browser run.
-constexpr int idle_wait_ms = 20;
+// How long a poll that follows an empty one lets the browser run at most;
+// a key press on the page ends the wait at once.
+constexpr int idle_wait_ms = 500;
 constexpr double ticks_per_second = 18.2;
 constexpr float max_tone_ticks = 65535;
 
@@ -73,7 +74,7 @@ std::string WebPlatform::poll_key() {
             page_waiting_for_key(keys_taken_);
             keys_taken_reported_ = keys_taken_;
         }
-        page_sleep_ms(idle_wait_ms);
+        page_sleep_until_key_ms(idle_wait_ms);
     }
     if (keys_.empty()) {
         last_poll_empty_ = true;
@@ -94,6 +95,9 @@ void WebPlatform::play_tone(float freq_hz, float duration_ticks) {
     tone_end_ms_ = page_now_ms() + seconds * 1000;
 }
 
-void WebPlatform::key_typed(std::string key) { keys_.push_back(std::move(key)); }
+void WebPlatform::key_typed(std::string key) {
+    keys_.push_back(std::move(key));
+    page_key_arrived();
+}
 
 }  // namespace knifeedge

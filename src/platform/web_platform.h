@@ -25,7 +25,8 @@ public:
     // Converts and shows the frame when its generation has changed.
     void present(const Frame& frame) override;
     // A key typed on the page, or empty; a poll that follows an empty one
-    // first sleeps briefly, so that a waiting program leaves the tab idle.
+    // first sleeps until a key comes (or half a second has passed), so that
+    // a waiting program leaves the tab idle.
     std::string poll_key() override;
     // Sleeps until the earlier tone has ended, then starts this one.
     void play_tone(float freq_hz, float duration_ticks) override;

@@ -2,8 +2,9 @@
 // title, the table, the curve and the menu the canvas holds, pixel for pixel,
 // what the headless program dumps for the same keys; the tones come in the
 // same order and lengths; the screen is scaled by whole factors; waiting
-// costs the tab almost nothing; choice 5 leaves the end message; nothing is
-// fetched from anywhere but the page's own server.
+// costs the browser almost nothing and a key ends the wait at once; choice 5
+// leaves the end message; nothing is fetched from anywhere but the page's
+// own server.
 //
 // KNIFEEDGE_PAGE_URL is the served page, KNIFEEDGE_BINARY the native
 // program (scripts/web-test.sh sets both).
@@ -54,12 +55,12 @@ function onPath(program) {
   return null;
 }
 
-// The headless program typing the same keys: its dumps and its tones.
+// The headless program typing the same keys; it leaves its dumps and its
+// tones in dir/dump.
 function headlessRun(dir, script) {
   const keys = path.join(dir, 'keys.txt');
   fs.writeFileSync(keys, script);
-  const run = spawnSync(binary, ['--headless', '--keys', keys, '--dump', path.join(dir, 'dump')], { encoding: 'utf8' });
-  return run;
+  return spawnSync(binary, ['--headless', '--keys', keys, '--dump', path.join(dir, 'dump')], { encoding: 'utf8' });
 }
 
 function dumpPng(dir, n) {
@@ -81,6 +82,30 @@ async function canvasPixels(page) {
   });
 }
 
+// Processor time of the whole browser, in clock ticks: the process whose
+// command line names the profile folder and every process below it.
+const ticksPerSecond = 100;  // USER_HZ, the same on every Linux
+function browserTicks(profile) {
+  const procs = [];
+  for (const pid of fs.readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(pid)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      // After the command name in parentheses: state, ppid, ..., utime and
+      // stime as the 12th and 13th fields.
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      procs.push({ pid: Number(pid), ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]), cmdline });
+    } catch { /* gone meanwhile */ }
+  }
+  const tree = new Set(procs.filter((p) => p.cmdline.includes(profile)).map((p) => p.pid));
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const p of procs) if (!tree.has(p.pid) && tree.has(p.ppid)) { tree.add(p.pid); grew = true; }
+  }
+  return procs.filter((p) => tree.has(p.pid)).reduce((sum, p) => sum + p.ticks, 0);
+}
+
 function differences(shown, png) {
   if (shown.width !== png.width || shown.height !== png.height)
     return `canvas ${shown.width} x ${shown.height}, dump ${png.width} x ${png.height}`;
@@ -98,18 +123,26 @@ function differences(shown, png) {
   return count === 0 ? null : `${count} pixels differ, ${first}`;
 }
 
-test("a new user's session in the page", async (t) => {
+test("a new user's session in the page", { timeout: 180000 }, async (t) => {
   assert.ok(pageUrl, 'KNIFEEDGE_PAGE_URL is not set (run scripts/web-test.sh)');
   assert.ok(binary && fs.existsSync(binary), `no native program at "${binary}" (KNIFEEDGE_BINARY)`);
   const executablePath = onPath('chromium');
   assert.ok(executablePath, 'chromium is not on PATH (Debian package chromium)');
 
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'knifeedge-web-'));
-  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  let context = null;
+  // The browser first (it writes into its profile until it has closed; one
+  // that has not closed within ten seconds is left to the end of the run),
+  // then the folder.
+  t.after(async () => {
+    if (context) await Promise.race([context.close(), new Promise((resolve) => setTimeout(resolve, 10000).unref())]);
+    fs.rmSync(dir, { recursive: true, force: true, maxRetries: 3 });
+  });
   const headless = headlessRun(dir, session + '5');
   assert.equal(headless.status, 0, `the headless program failed: ${headless.stderr}`);
 
-  const context = await chromium.launchPersistentContext(path.join(dir, 'profile'), {
+  const profile = path.join(dir, 'profile');
+  context = await chromium.launchPersistentContext(profile, {
     executablePath,
     headless: true,
     chromiumSandbox: process.getuid() !== 0,
@@ -118,7 +151,6 @@ test("a new user's session in the page", async (t) => {
     viewport: { width: 1600, height: 1300 },
     deviceScaleFactor: 1,
   });
-  t.after(() => context.close());
   const page = context.pages()[0] ?? await context.newPage();
   const origin = new URL(pageUrl).origin;
   const foreign = [];
@@ -165,6 +197,31 @@ test("a new user's session in the page", async (t) => {
                      expected.map(([f, d]) => [Math.fround(f), Math.fround(d)]));
   });
 
+  await t.test('waiting at the menu costs the browser almost nothing, and a key is taken at once', async () => {
+    // The wrong key's tone has ended and the audio has been suspended.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    const seconds = 5;
+    const before = browserTicks(profile);
+    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+    const share = (browserTicks(profile) - before) / ticksPerSecond / seconds;
+    console.log(`idle at the menu: ${(100 * share).toFixed(2)} % of a core for the whole browser`);
+    // Polling every 20 ms costs some 7 %, a bare 20 ms timer about 3 %.
+    assert.ok(share < 0.03, `the browser used ${(100 * share).toFixed(1)} % of a core while the program waited`);
+
+    // Wrong keys at the menu, each once the last one's tone has ended: the
+    // message and the tone, then the program waits again.  A wait that
+    // only its half-second timer ended would show in one of three.
+    for (let n = 0; n < 3; ++n) {
+      await new Promise((resolve) => setTimeout(resolve, 400));
+      const pressed = performance.now();
+      await type('<F1>', async () => {});
+      await programWaits();
+      const latency = performance.now() - pressed;
+      console.log(`key taken after waiting: ${latency.toFixed(0)} ms`);
+      assert.ok(latency < 150, `the key took ${latency.toFixed(0)} ms`);
+    }
+  });
+
   await t.test('the screen is scaled by whole factors of 640 x 480, sharp', async () => {
     const layout = async () => page.evaluate(() => {
       const canvas = document.getElementById('screen');
@@ -183,18 +240,6 @@ test("a new user's session in the page", async (t) => {
       assert.equal(l.rendering, 'pixelated');
     }
     await page.setViewportSize({ width: 1600, height: 1300 });
-  });
-
-  await t.test('waiting at the menu costs the tab almost nothing', async () => {
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Performance.enable');
-    const busy = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-    const before = await busy();
-    const seconds = 5;
-    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-    const share = (await busy() - before) / seconds;
-    console.log(`idle at the menu: ${(100 * share).toFixed(2)} % of the page's thread`);
-    assert.ok(share < 0.03, `the page's thread was busy ${(100 * share).toFixed(1)} % of the time`);
   });
 
   await t.test('choice 5 ends the program and the page says how to start it again', async () => {
