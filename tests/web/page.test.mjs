@@ -3,8 +3,9 @@
 // what the headless program dumps for the same keys; the tones come in the
 // same order and lengths; the screen is scaled by whole factors; waiting
 // costs the browser almost nothing and a key ends the wait at once; choice 5
-// leaves the end message; nothing is fetched from anywhere but the page's
-// own server.
+// leaves the end message, and a reload starts a new session (a ten-zone
+// paraboloid, compared as well); nothing is fetched from anywhere but the
+// page's own server.
 //
 // KNIFEEDGE_PAGE_URL is the served page, KNIFEEDGE_BINARY the native
 // program (scripts/web-test.sh sets both).
@@ -27,6 +28,12 @@ const binary = process.env.KNIFEEDGE_BINARY;
 // file of the headless program: a line break is Enter.  Choice 5 follows.
 const session = '<shot>x2001<Backspace>\n1200\n\n\n\n\n\n\n0\n0.1\n0.2\n0.3\n\n1<shot> 2<shot> \n<F1><shot>';
 const shotNames = ['title', 'table', 'curve', 'menu after F1'];
+// After a reload: Enter at the title, a 254 mm f/6 paraboloid with ten
+// zones, the recommended radii, readings of four decimals, magnification
+// 2.5; the table and the curve, the magnification kept.
+const secondSession = '\n254\n1524\n10\n-1\n' + '\n'.repeat(10) +
+  '0.0137\n0.1129\n0.2718\n0.4321\n0.6543\n0.8765\n1.1213\n1.3141\n1.5926\n1.9283\n2.5\n1<shot> 2<shot> \n';
+const secondShotNames = ['ten-zone table', 'ten-zone curve'];
 const endMessage = 'The program has ended. Reload the page to start it again.';
 
 // Key-file items: { key: name for the browser's keyboard } or { shot: true }.
@@ -56,19 +63,19 @@ function onPath(program) {
 }
 
 // The headless program typing the same keys; it leaves its dumps and its
-// tones in dir/dump.
-function headlessRun(dir, script) {
-  const keys = path.join(dir, 'keys.txt');
+// tones in the folder `dump`.
+function headlessRun(dump, script) {
+  const keys = dump + '.keys.txt';
   fs.writeFileSync(keys, script);
-  return spawnSync(binary, ['--headless', '--keys', keys, '--dump', path.join(dir, 'dump')], { encoding: 'utf8' });
+  return spawnSync(binary, ['--headless', '--keys', keys, '--dump', dump], { encoding: 'utf8' });
 }
 
-function dumpPng(dir, n) {
-  return PNG.sync.read(fs.readFileSync(path.join(dir, 'dump', String(n).padStart(4, '0') + '.png')));
+function dumpPng(dump, n) {
+  return PNG.sync.read(fs.readFileSync(path.join(dump, String(n).padStart(4, '0') + '.png')));
 }
 
-function dumpText(dir, n) {
-  return fs.readFileSync(path.join(dir, 'dump', String(n).padStart(4, '0') + '.txt'), 'utf8');
+function dumpText(dump, n) {
+  return fs.readFileSync(path.join(dump, String(n).padStart(4, '0') + '.txt'), 'utf8');
 }
 
 // The canvas at its own resolution, whatever its size on the page.
@@ -138,8 +145,12 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
     if (context) await Promise.race([context.close(), new Promise((resolve) => setTimeout(resolve, 10000).unref())]);
     fs.rmSync(dir, { recursive: true, force: true, maxRetries: 3 });
   });
-  const headless = headlessRun(dir, session + '5');
-  assert.equal(headless.status, 0, `the headless program failed: ${headless.stderr}`);
+  const dump = path.join(dir, 'dump');
+  const secondDump = path.join(dir, 'dump2');
+  for (const [folder, keys] of [[dump, session + '5'], [secondDump, secondSession + '5']]) {
+    const headless = headlessRun(folder, keys);
+    assert.equal(headless.status, 0, `the headless program failed: ${headless.stderr}`);
+  }
 
   const profile = path.join(dir, 'profile');
   context = await chromium.launchPersistentContext(profile, {
@@ -174,20 +185,23 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
     }
   }
 
-  await t.test('the canvas holds what the headless program dumps at the title, the table, the curve and the menu', async () => {
+  // Types the session, comparing the canvas with the dump at each shot.
+  async function typeAndCompare(script, folder, names) {
     let shot = 0;
-    await type(session, async () => {
-      const shown = await canvasPixels(page);
-      const png = dumpPng(dir, shot + 1);
-      const problem = differences(shown, png);
-      assert.equal(problem, null, `at the ${shotNames[shot]}: ${problem}\nheadless screen:\n${dumpText(dir, shot + 1)}`);
+    await type(script, async () => {
+      const problem = differences(await canvasPixels(page), dumpPng(folder, shot + 1));
+      assert.equal(problem, null, `at the ${names[shot]}: ${problem}\nheadless screen:\n${dumpText(folder, shot + 1)}`);
       ++shot;
     });
-    assert.equal(shot, shotNames.length);
+    assert.equal(shot, names.length);
+  }
+
+  await t.test('the canvas holds what the headless program dumps at the title, the table, the curve and the menu', async () => {
+    await typeAndCompare(session, dump, shotNames);
   });
 
   await t.test('the tones come in the order and the lengths of the headless run', async () => {
-    const expected = fs.readFileSync(path.join(dir, 'dump', 'tones.txt'), 'utf8').trim().split('\n')
+    const expected = fs.readFileSync(path.join(dump, 'tones.txt'), 'utf8').trim().split('\n')
       .map((line) => line.split(' ').map(Number));
     // Ten rising tones at the closed profile, then the wrong key's tone.
     assert.equal(expected.length, 11);
@@ -246,6 +260,12 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
     await type('5', async () => {});
     await page.waitForFunction(() => window.Module.knifeedge.ended, null, { timeout: 10000 });
     assert.equal((await page.textContent('#status')).trim(), endMessage);
+  });
+
+  await t.test('a reload starts the program again: a ten-zone paraboloid as the headless program shows it', async () => {
+    await page.reload();
+    keysPressed = 0;
+    await typeAndCompare(secondSession, secondDump, secondShotNames);
   });
 
   await t.test('the page fetched nothing from elsewhere and raised no error', async () => {
