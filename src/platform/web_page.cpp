@@ -21,9 +21,9 @@ EM_JS(void, js_waiting_for_key, (int keys_taken), {
     Module.knifeedge.waitingForKey(keys_taken);
 });
 
-// The program's stack is unwound while it waits (ASYNCIFY); the page's
-// wakeProgram resolves the wait, and the program is rewound once the
-// browser's current event has been handled.
+// The program's stack is unwound while it waits (ASYNCIFY).  A key from the
+// page (js_key_arrived) or the timer resolves the wait; the program is
+// rewound once the browser has finished the event at hand.
 EM_ASYNC_JS(void, js_sleep_until_key, (int ms), {
     await new Promise(function (resolve) {
         const timer = setTimeout(done, ms);

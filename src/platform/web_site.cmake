@@ -19,7 +19,7 @@ target_link_options(knifeedge_web PRIVATE
   -sFILESYSTEM=0
   -sMALLOC=emmalloc
   -sINITIAL_MEMORY=16777216
-  -sALLOW_MEMORY_GROWTH=0
+  -sALLOW_MEMORY_GROWTH=1
   -sEXIT_RUNTIME=0)
 
 # The page itself, copied beside the script whenever it changes.
