@@ -22,8 +22,11 @@ namespace knifeedge {
 
 namespace {
 
-// How long a poll that follows an empty one waits for an event.
-constexpr int idle_wait_ms = 20;
+// How long a poll that follows an empty one waits for an event.  A key, an
+// expose or a close wakes the wait at once; the bound only sets how often a
+// program at rest wakes up by itself (each wake-up costs SDL a dozen system
+// calls), and how soon a Ctrl+C from the terminal is seen.
+constexpr int idle_wait_ms = 100;
 constexpr const char* window_title = "knifeedge";
 
 std::string sdl_reason() {
