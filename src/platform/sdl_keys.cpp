@@ -105,8 +105,11 @@ std::vector<std::string> keys_from_text_input(std::string_view utf8) {
         const auto cp = next_code_point(utf8, i);
         if (!cp) continue;
         const auto byte = cp437_from_unicode(*cp);
-        // Byte 0 would read as the start of an extended key.
-        if (!byte || *byte == 0) continue;
+        // The bytes below 0x20 are the control keys (Enter 0x0D, Backspace
+        // 0x08, Tab, Escape), which come from key presses; typed as text, a
+        // character shown there (♪, ◘, →, ...) would act as one.  Byte 0
+        // would read as the start of an extended key.
+        if (!byte || *byte < 0x20) continue;
         keys.push_back(std::string(1, static_cast<char>(*byte)));
     }
     return keys;
