@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds everything and runs every test: once in an optimised build, once
-# with AddressSanitizer and UndefinedBehaviorSanitizer.
+# with AddressSanitizer and UndefinedBehaviorSanitizer; then the fuzzers and
+# the random-session soak, and the program as a web page in Chromium.
 set -e
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -15,10 +16,11 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKNIFEEDGE_SANITIZE=ON \
       -DKNIFEEDGE_WITH_SDL=OFF -DKNIFEEDGE_BENCHMARKS=OFF
 cmake --build build-sanitize -j "$jobs"
 (cd build-sanitize && ctest --output-on-failure -j "$jobs")
-echo "All tests passed."
 
 # Fuzzers and the random-session soak, each bounded in time.
 scripts/fuzz.sh
 
 # The program as a web page, typed in headless Chromium.
 scripts/web-test.sh
+
+echo "All tests passed."
