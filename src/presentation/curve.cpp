@@ -82,7 +82,15 @@ void print_result_line(Screen& screen, const Run& run) {
     screen.set_colour(14);
     screen.print_text(" error for   = 5600 Å:   /", Ending::stay);
     screen.print_number(std::fabs(denominator), Ending::stay);
-    screen.tab_to(48);
+    // A surface figure of more than seven characters (λ/18724.57 of a
+    // negative magnification, λ/12345678 of a near-perfect profile) leaves
+    // the cursor right of column 48, where the tab would start a new line and
+    // the line's end would scroll the graph up: a blank stands in for it.
+    if (screen.cursor().col <= 48) {
+        screen.tab_to(48);
+    } else {
+        screen.skip_spaces(1);
+    }
     screen.print_text("", Ending::stay);
     screen.print_text("(", Ending::stay);
     screen.set_colour(15);
@@ -90,7 +98,11 @@ void print_result_line(Screen& screen, const Run& run) {
     screen.set_colour(14);
     screen.print_text(" error:   /", Ending::stay);
     screen.print_number(std::fabs(wavefront), Ending::stay);
-    screen.print_text(")", Ending::new_line);
+    // Where the new line after ")" leaves the cursor on row 28, also when the
+    // figures were so long that the line ran on into row 29, where a new
+    // line would scroll.
+    screen.print_text(")", Ending::stay);
+    screen.move_cursor(29, 1);
 
     draw_lambda(screen, "BM 190,434");
     draw_lambda(screen, "BM 285,434");

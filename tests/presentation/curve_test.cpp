@@ -191,6 +191,23 @@ TEST_F(Curve, DenominatorsAreShownAsAbsoluteValues) {
     }
 }
 
+TEST_F(Curve, LongDenominatorsKeepTheGraphInPlace) {
+    // Figures too long for the columns before 48: the result line may run
+    // on into row 29, but the graph must not scroll (its labels stay on
+    // row 2, its header on row 3) and the cursor ends at row 29, column 1.
+    for (const float denominator : {-18724.57f, 12345678.0f, -1.234567e7f, -3.4e38f}) {
+        run.summary.accuracy_denominator = denominator;
+        ASSERT_TRUE(show());
+        EXPECT_EQ(cells(2, 39, 40), "50") << denominator << "\n" << grid_dump(screen);
+        EXPECT_EQ(cells(3, 5, 11), "D = mm.") << denominator;
+        EXPECT_EQ(cells(28, 1, 23), "Max. surface error for ") << denominator;
+        EXPECT_EQ(screen.cursor(), (Cell{29, 1})) << denominator;
+    }
+    run.summary.accuracy_denominator = -18724.57f;
+    ASSERT_TRUE(show());
+    EXPECT_EQ(cells(28, 38, 49), "/ 18724.57  ") << grid_dump(screen);
+}
+
 TEST_F(Curve, WaitsForAKeyWithTheGraphShownAndTheInputRowAt28) {
     EXPECT_FALSE(run_with_keys("", [&] { show_curve(screen, run); }));
     EXPECT_EQ(cells(28, 1, 4), "Max.");
