@@ -86,6 +86,13 @@ bool SdlWindowPlatform::open(std::string& error) {
     // A program that waits at its menu for a person is no reason to keep the
     // screen saver off.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Without a desktop to talk to, say so in one line before SDL probes its
+    // drivers (the Wayland library prints its own complaint on the way).
+    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+        std::getenv("SDL_VIDEODRIVER") == nullptr) {
+        error = "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = "cannot open a window: no display (" + sdl_reason() + ")";
         return false;

@@ -11,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -274,6 +276,24 @@ TEST_F(WindowSession, InterruptAtTheTitleEndsTheProgramWithStatus0) {
     // What Ctrl+C in the terminal sends; SDL makes it the window's quit.
     kill(program.pid(), SIGINT);
     EXPECT_EQ(program.wait_exit(10s), 0) << program.standard_error();
+}
+
+TEST(WindowlessDesktop, ProgramSaysSoInOneLineNamingHeadlessAndEndsWithStatus2) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("knifeedge-no-display-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string saved_display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    WindowedProgram program(dir);
+    ASSERT_GT(program.pid(), 0) << "cannot start " << KNIFEEDGE_BINARY;
+    EXPECT_EQ(program.wait_exit(10s), 2);
+    const std::string err = program.standard_error();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+    if (!saved_display.empty()) setenv("DISPLAY", saved_display.c_str(), 1);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
