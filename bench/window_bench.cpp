@@ -63,8 +63,10 @@ ExpectedFrame frame_after(const std::string& keys) {
     return e;
 }
 
-const XvfbServer& xvfb() {
-    static const XvfbServer server;
+// 1920 x 1080 like a common desktop, so the window opens at twice the
+// screen's size.
+const testing::XvfbServer& xvfb() {
+    static const testing::XvfbServer server(1920, 1080);
     return server;
 }
 
