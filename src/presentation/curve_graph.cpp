@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "presentation/curve_parts.h"
-#include "presentation/zone_loop.h"
 #include "screen/cp437.h"
 #include "screen/number_text.h"
 

@@ -13,7 +13,6 @@
 #include <limits>
 
 #include "presentation/curve_parts.h"
-#include "presentation/zone_loop.h"
 
 namespace knifeedge {
 

@@ -37,9 +37,7 @@ void draw_choices(Screen& screen) {
 std::string focal_ratio_text(const MirrorSetup& mirror) {
     const long double ratio = mirror.focal_length * 10.0L / mirror.diameter;
     const float q = static_cast<float>(std::floor(ratio + 0.5L) / 10);
-    std::string number = number_text(q);
-    number.erase(0, number.find_first_not_of(' '));
-    std::string t = "f/" + number;
+    std::string t = "f/" + trim_number_text(number_text(q));
     if (screen_length(t) < 5) t.insert(0, 5 - screen_length(t), ' ');
     return t;
 }

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "presentation/presentation.h"
-#include "presentation/zone_loop.h"
 
 namespace knifeedge {
 

@@ -14,12 +14,6 @@ namespace {
 
 constexpr float plot_baseline = 80.0f;
 
-// The upper bound of a zone loop, taken once.  A bound beyond the table is
-// held at its last row; a NaN bound runs no pass at all.
-float loop_bound(float zone_count) {
-    return zone_count > static_cast<float>(zone_rows) ? static_cast<float>(zone_rows) : zone_count;
-}
-
 float next_zone(float zone) { return stored_single(Wide{zone} + 1.0f); }
 
 // Radius of curvature, the plot's x scale, and the width and mean radius
@@ -109,7 +103,7 @@ void accuracy(Run& run) {
 
 void run_reduction(Run& run) {
     ReductionSummary& s = run.summary;
-    const float bound = loop_bound(run.mirror.zone_count);
+    const float bound = zone_loop_bound(run.mirror.zone_count);
 
     s.weighted_error_sum = 0.0f;
     s.weight_sum = 0.0f;

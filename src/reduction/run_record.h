@@ -3,6 +3,7 @@
 // run_dialogue; every number is a single-precision value and 0 at start.
 #pragma once
 
+#include <algorithm>
 #include <array>
 
 namespace knifeedge {
@@ -72,5 +73,12 @@ struct Run {
 // A zone number used as a row: nearest integer, halves to even, kept inside
 // 0..zone_rows (NaN gives 0).
 int zone_row(float zone);
+
+// The bound of a loop over `count` zones, taken once: the zone number runs
+// 1, 2, ... while it is not above it.  Never past `last_row`; a NaN count
+// stays NaN, so that the loop runs no zone.
+inline float zone_loop_bound(float count, float last_row = zone_rows) {
+    return std::min(count, last_row);
+}
 
 }  // namespace knifeedge
