@@ -4,14 +4,12 @@
 #include <array>
 #include <optional>
 
+#include "platform/key_texts.h"
 #include "screen/cp437.h"
 
 namespace knifeedge {
 
 namespace {
-
-// A key without a character: a zero byte and the IBM scan code.
-std::string scan_key(int code) { return std::string{'\0', static_cast<char>(code)}; }
 
 struct NamedKey {
     std::string_view name;
@@ -20,17 +18,27 @@ struct NamedKey {
 
 const std::vector<NamedKey>& named_keys() {
     static const std::vector<NamedKey> keys = [] {
+        using key_texts::Scan;
         std::vector<NamedKey> k = {
-            {"Enter", "\r"},           {"Esc", "\x1b"},           {"Backspace", "\x08"},
-            {"Tab", "\t"},             {"lt", "<"},               {"Up", scan_key(72)},
-            {"Down", scan_key(80)},    {"Left", scan_key(75)},    {"Right", scan_key(77)},
-            {"Home", scan_key(71)},    {"End", scan_key(79)},     {"Ins", scan_key(82)},
-            {"Del", scan_key(83)},     {"PgUp", scan_key(73)},    {"PgDn", scan_key(81)},
-            {"F11", scan_key(133)},    {"F12", scan_key(134)},
+            {"Enter", std::string(key_texts::enter)},
+            {"Esc", std::string(key_texts::escape)},
+            {"Backspace", std::string(key_texts::backspace)},
+            {"Tab", std::string(key_texts::tab)},
+            {"lt", "<"},
+            {"Up", key_texts::extended(Scan::up)},
+            {"Down", key_texts::extended(Scan::down)},
+            {"Left", key_texts::extended(Scan::left)},
+            {"Right", key_texts::extended(Scan::right)},
+            {"Home", key_texts::extended(Scan::home)},
+            {"End", key_texts::extended(Scan::end)},
+            {"Ins", key_texts::extended(Scan::insert)},
+            {"Del", key_texts::extended(Scan::del)},
+            {"PgUp", key_texts::extended(Scan::page_up)},
+            {"PgDn", key_texts::extended(Scan::page_down)},
         };
-        static const std::array<std::string_view, 10> f = {"F1", "F2", "F3", "F4", "F5",
-                                                           "F6", "F7", "F8", "F9", "F10"};
-        for (int i = 0; i < 10; ++i) k.push_back({f[i], scan_key(59 + i)});
+        static const std::array<std::string_view, 12> f = {"F1", "F2", "F3", "F4",  "F5",  "F6",
+                                                           "F7", "F8", "F9", "F10", "F11", "F12"};
+        for (int i = 0; i < 12; ++i) k.push_back({f[static_cast<std::size_t>(i)], key_texts::function_key(i + 1)});
         return k;
     }();
     return keys;
@@ -40,24 +48,6 @@ std::optional<std::string> key_of_name(std::string_view name) {
     for (const auto& k : named_keys())
         if (k.name == name) return k.key;
     return std::nullopt;
-}
-
-// Length in bytes of the UTF-8 character at the start of `s` (1 for a byte
-// that does not start a well-formed character), and whether it is well formed.
-std::size_t utf8_length(std::string_view s, bool& well_formed) {
-    const auto b0 = static_cast<unsigned char>(s[0]);
-    std::size_t n = b0 < 0x80 ? 1 : (b0 >= 0xC2 && b0 <= 0xDF) ? 2 : (b0 >= 0xE0 && b0 <= 0xEF) ? 3
-                  : (b0 >= 0xF0 && b0 <= 0xF4) ? 4 : 0;
-    well_formed = n != 0 && n <= s.size();
-    if (!well_formed) return 1;
-    // Overlong forms, surrogates and values above U+10FFFF become '?' in
-    // to_cp437 and are caught there.
-    for (std::size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) {
-            well_formed = false;
-            return 1;
-        }
-    return n;
 }
 
 class Parser {
@@ -85,24 +75,23 @@ private:
             return true;
         }
         if (c == '<') return name();
-        bool well_formed = false;
-        const std::size_t n = utf8_length(text_.substr(pos_), well_formed);
-        const std::string_view ch = text_.substr(pos_, n);
-        const std::string code = to_cp437(ch);
-        if (!well_formed || code.size() != 1) {
+        const std::size_t start = pos_;
+        const auto ch = next_utf8(text_, pos_);
+        if (!ch) {
             fail(line_, column_, "the text is not UTF-8");
             return false;
         }
-        if (code == "?" && ch != "?") {
-            fail(line_, column_, "the character \"" + std::string(ch) + "\" is not in code page 437");
+        const auto code = cp437_from_unicode(*ch);
+        if (!code) {
+            fail(line_, column_,
+                 "the character \"" + std::string(text_.substr(start, pos_ - start)) + "\" is not in code page 437");
             return false;
         }
-        if (code[0] == '\0') {
+        if (*code == 0) {
             fail(line_, column_, "a zero byte is no key");
             return false;
         }
-        add_key(code);
-        pos_ += n;
+        add_key(std::string(1, static_cast<char>(*code)));
         ++column_;
         return true;
     }

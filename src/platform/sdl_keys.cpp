@@ -4,40 +4,32 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/key_texts.h"
 #include "screen/cp437.h"
 
 namespace knifeedge {
 
 namespace {
 
-std::string extended(std::uint8_t scan_code) { return std::string{'\0', static_cast<char>(scan_code)}; }
-
-// IBM scan codes of the keys without a character.
-std::optional<std::uint8_t> scan_code_for(SDL_Keycode sym) {
+// Key text of a key without a character (F12 is the window's own).
+std::optional<std::string> extended_key_for(SDL_Keycode sym) {
+    using key_texts::Scan;
     switch (sym) {
-        case SDLK_UP: return 72;
-        case SDLK_DOWN: return 80;
-        case SDLK_LEFT: return 75;
-        case SDLK_RIGHT: return 77;
-        case SDLK_HOME: return 71;
-        case SDLK_END: return 79;
-        case SDLK_INSERT: return 82;
-        case SDLK_DELETE: return 83;
-        case SDLK_PAGEUP: return 73;
-        case SDLK_PAGEDOWN: return 81;
-        case SDLK_F1: return 59;
-        case SDLK_F2: return 60;
-        case SDLK_F3: return 61;
-        case SDLK_F4: return 62;
-        case SDLK_F5: return 63;
-        case SDLK_F6: return 64;
-        case SDLK_F7: return 65;
-        case SDLK_F8: return 66;
-        case SDLK_F9: return 67;
-        case SDLK_F10: return 68;
-        case SDLK_F11: return 133;
-        default: return std::nullopt;
+        case SDLK_UP: return key_texts::extended(Scan::up);
+        case SDLK_DOWN: return key_texts::extended(Scan::down);
+        case SDLK_LEFT: return key_texts::extended(Scan::left);
+        case SDLK_RIGHT: return key_texts::extended(Scan::right);
+        case SDLK_HOME: return key_texts::extended(Scan::home);
+        case SDLK_END: return key_texts::extended(Scan::end);
+        case SDLK_INSERT: return key_texts::extended(Scan::insert);
+        case SDLK_DELETE: return key_texts::extended(Scan::del);
+        case SDLK_PAGEUP: return key_texts::extended(Scan::page_up);
+        case SDLK_PAGEDOWN: return key_texts::extended(Scan::page_down);
+        case SDLK_F11: return key_texts::function_key(11);
+        default: break;
     }
+    if (sym >= SDLK_F1 && sym <= SDLK_F10) return key_texts::function_key(static_cast<int>(sym - SDLK_F1) + 1);
+    return std::nullopt;
 }
 
 // The keypad with Num Lock off works as the cursor block.
@@ -57,24 +49,6 @@ std::optional<SDL_Keycode> keypad_as_cursor_key(SDL_Keycode sym) {
     }
 }
 
-// Next code point of `s` from `i`; nullopt for a malformed sequence, which
-// is skipped byte by byte.
-std::optional<char32_t> next_code_point(std::string_view s, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(s[i++]);
-    int trailing = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) return lead;
-    if ((lead & 0xE0) == 0xC0) { trailing = 1; cp = lead & 0x1F; }
-    else if ((lead & 0xF0) == 0xE0) { trailing = 2; cp = lead & 0x0F; }
-    else if ((lead & 0xF8) == 0xF0) { trailing = 3; cp = lead & 0x07; }
-    else return std::nullopt;
-    for (int k = 0; k < trailing; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return std::nullopt;
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    return cp;
-}
-
 }  // namespace
 
 KeyDown key_for_keydown(const SDL_Keysym& keysym) {
@@ -84,17 +58,17 @@ KeyDown key_for_keydown(const SDL_Keysym& keysym) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             if (alt) return {KeyCommand::toggle_fullscreen, {}};
-            return {KeyCommand::key, "\r"};
-        case SDLK_BACKSPACE: return {KeyCommand::key, "\x08"};
-        case SDLK_TAB: return {KeyCommand::key, "\t"};
-        case SDLK_ESCAPE: return {KeyCommand::key, "\x1b"};
+            return {KeyCommand::key, std::string(key_texts::enter)};
+        case SDLK_BACKSPACE: return {KeyCommand::key, std::string(key_texts::backspace)};
+        case SDLK_TAB: return {KeyCommand::key, std::string(key_texts::tab)};
+        case SDLK_ESCAPE: return {KeyCommand::key, std::string(key_texts::escape)};
         case SDLK_F12: return {KeyCommand::screenshot, {}};
         default: break;
     }
     if ((keysym.mod & KMOD_NUM) == 0) {
         if (auto cursor = keypad_as_cursor_key(sym)) sym = *cursor;
     }
-    if (auto code = scan_code_for(sym)) return {KeyCommand::key, extended(*code)};
+    if (auto text = extended_key_for(sym)) return {KeyCommand::key, std::move(*text)};
     return {};
 }
 
@@ -102,7 +76,7 @@ std::vector<std::string> keys_from_text_input(std::string_view utf8) {
     std::vector<std::string> keys;
     std::size_t i = 0;
     while (i < utf8.size()) {
-        const auto cp = next_code_point(utf8, i);
+        const auto cp = next_utf8(utf8, i);
         if (!cp) continue;
         const auto byte = cp437_from_unicode(*cp);
         // The bytes below 0x20 are the control keys (Enter 0x0D, Backspace

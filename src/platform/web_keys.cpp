@@ -7,32 +7,38 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 
+#include "platform/key_texts.h"
 #include "screen/cp437.h"
 
 namespace knifeedge {
 
 namespace {
 
-std::string extended(std::uint8_t scan_code) { return std::string{'\0', static_cast<char>(scan_code)}; }
-
 std::optional<std::string> named_key(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> control = {{
-        {"Enter", "\r"}, {"Backspace", "\x08"}, {"Escape", "\x1b"}, {"Tab", "\t"},
+    using key_texts::Scan;
+    static const std::array<std::pair<std::string_view, std::string>, 14> keys = {{
+        {"Enter", std::string(key_texts::enter)},
+        {"Backspace", std::string(key_texts::backspace)},
+        {"Escape", std::string(key_texts::escape)},
+        {"Tab", std::string(key_texts::tab)},
+        {"ArrowUp", key_texts::extended(Scan::up)},
+        {"ArrowDown", key_texts::extended(Scan::down)},
+        {"ArrowLeft", key_texts::extended(Scan::left)},
+        {"ArrowRight", key_texts::extended(Scan::right)},
+        {"Home", key_texts::extended(Scan::home)},
+        {"End", key_texts::extended(Scan::end)},
+        {"Insert", key_texts::extended(Scan::insert)},
+        {"Delete", key_texts::extended(Scan::del)},
+        {"PageUp", key_texts::extended(Scan::page_up)},
+        {"PageDown", key_texts::extended(Scan::page_down)},
     }};
-    static constexpr std::array<std::pair<std::string_view, std::uint8_t>, 22> scan = {{
-        {"ArrowUp", 72}, {"ArrowDown", 80}, {"ArrowLeft", 75}, {"ArrowRight", 77},
-        {"Home", 71},    {"End", 79},       {"Insert", 82},    {"Delete", 83},
-        {"PageUp", 73},  {"PageDown", 81},  {"F1", 59},        {"F2", 60},
-        {"F3", 61},      {"F4", 62},        {"F5", 63},        {"F6", 64},
-        {"F7", 65},      {"F8", 66},        {"F9", 67},        {"F10", 68},
-        {"F11", 133},    {"F12", 134},
-    }};
-    for (const auto& [n, text] : control)
-        if (n == name) return std::string(text);
-    for (const auto& [n, code] : scan)
-        if (n == name) return extended(code);
+    for (const auto& [n, text] : keys)
+        if (n == name) return text;
+    for (int n = 1; n <= 12; ++n)
+        if (name == "F" + std::to_string(n)) return key_texts::function_key(n);
     return std::nullopt;
 }
 
@@ -40,20 +46,9 @@ std::optional<std::string> named_key(std::string_view name) {
 // character.
 std::optional<char32_t> single_code_point(std::string_view s) {
     if (s.empty()) return std::nullopt;
-    const auto lead = static_cast<unsigned char>(s[0]);
-    std::size_t length = 0;
-    char32_t cp = 0;
-    if (lead < 0x80) { length = 1; cp = lead; }
-    else if (lead >= 0xC2 && lead <= 0xDF) { length = 2; cp = lead & 0x1F; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; cp = lead & 0x0F; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; cp = lead & 0x07; }
-    else return std::nullopt;
-    if (s.size() != length) return std::nullopt;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto b = static_cast<unsigned char>(s[k]);
-        if ((b & 0xC0) != 0x80) return std::nullopt;
-        cp = (cp << 6) | (b & 0x3F);
-    }
+    std::size_t pos = 0;
+    const auto cp = next_utf8(s, pos);
+    if (pos != s.size()) return std::nullopt;
     return cp;
 }
 

@@ -15,6 +15,12 @@ char32_t unicode_from_cp437(std::uint8_t code);
 // The byte that shows `ch`, if code page 437 has it.
 std::optional<std::uint8_t> cp437_from_unicode(char32_t ch);
 
+// Decodes the UTF-8 character at `pos` and moves `pos` past it.  A
+// malformed sequence (bad lead byte, missing or bad continuation, overlong
+// form, surrogate, above U+10FFFF) gives nullopt and skips its longest
+// valid-looking prefix, at least one byte.  `pos` must be inside `utf8`.
+std::optional<char32_t> next_utf8(std::string_view utf8, std::size_t& pos);
+
 // UTF-8 to code page 437 bytes; a character outside the code page (or a
 // malformed sequence) becomes '?'.
 std::string to_cp437(std::string_view utf8);
