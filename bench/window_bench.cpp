@@ -19,8 +19,8 @@
 
 #include "child_process.h"
 #include "dialogue/dialogue.h"
-#include "platform/headless_platform.h"
-#include "platform/key_script.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/keys/key_script.h"
 #include "scratch_folder.h"
 #include "screen/palette.h"
 #include "screen/screen.h"

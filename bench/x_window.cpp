@@ -8,7 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "platform/sdl_layout.h"
+#include "platform/window/sdl_layout.h"
 
 namespace knifeedge::bench {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_keys.h"
-#include "platform/key_script.h"
+#include "platform/keys/key_script.h"
 #include "screen/cp437.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "dialogue/dialogue.h"
 #include "fuzz_keys.h"
-#include "platform/headless_platform.h"
+#include "platform/headless/headless_platform.h"
 #include "screen/screen.h"
 
 namespace {

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "dialogue/dialogue.h"
-#include "platform/dump_files.h"
-#include "platform/headless_platform.h"
-#include "platform/headless_run_status.h"
-#include "platform/key_script.h"
+#include "platform/headless/dump_files.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_run_status.h"
+#include "platform/keys/key_script.h"
 #include "screen/screen.h"
 
 #if KNIFEEDGE_WITH_SDL
-#include "platform/window_platform.h"
+#include "platform/window/window_platform.h"
 #endif
 
 namespace knifeedge {

@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "e2e/session.h"
-#include "platform/headless_platform.h"
-#include "platform/headless_run_status.h"
-#include "platform/key_script.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_run_status.h"
+#include "platform/keys/key_script.h"
 #include "screen/cp437.h"
 #include "screen/font.h"
 #include "screen/palette.h"

@@ -2,7 +2,7 @@
 // messages for what is not a key.
 #include <gtest/gtest.h>
 
-#include "platform/key_script.h"
+#include "platform/keys/key_script.h"
 
 namespace knifeedge {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "e2e/session.h"
-#include "platform/window_platform.h"
+#include "platform/window/window_platform.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
 #include "window/x_session.h"

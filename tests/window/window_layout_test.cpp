@@ -3,7 +3,7 @@
 // the first window's factor for a desktop.
 #include <gtest/gtest.h>
 
-#include "platform/sdl_layout.h"
+#include "platform/window/sdl_layout.h"
 
 namespace knifeedge {
 namespace {

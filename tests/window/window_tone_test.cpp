@@ -17,7 +17,7 @@
 
 #include <unistd.h>
 
-#include "platform/sdl_tone_player.h"
+#include "platform/window/sdl_tone_player.h"
 #include "screen/platform.h"
 
 namespace knifeedge {

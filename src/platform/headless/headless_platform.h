@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dump_files.h"
-#include "platform/key_script.h"
+#include "platform/headless/dump_files.h"
+#include "platform/keys/key_script.h"
 #include "screen/platform.h"
 
 namespace knifeedge {

@@ -1,10 +1,10 @@
 // Key presses and typed text of the window into key texts.
-#include "platform/sdl_keys.h"
+#include "platform/window/sdl_keys.h"
 
 #include <cstdint>
 #include <optional>
 
-#include "platform/key_texts.h"
+#include "platform/keys/key_texts.h"
 #include "screen/cp437.h"
 
 namespace knifeedge {

@@ -1,11 +1,11 @@
 // F12: the frame into a PNG file of the current directory.
-#include "platform/sdl_screenshot.h"
+#include "platform/window/sdl_screenshot.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
-#include "platform/dump_png.h"
+#include "platform/headless/dump_png.h"
 
 namespace knifeedge {
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "dialogue/dialogue.h"
-#include "platform/web_page.h"
-#include "platform/web_platform.h"
+#include "platform/web/web_page.h"
+#include "platform/web/web_platform.h"
 #include "screen/screen.h"
 
 int main() {

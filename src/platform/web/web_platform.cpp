@@ -1,14 +1,14 @@
 // Frames in, canvas pixels out; the page's keydown events in, key texts
 // out; tone requests in, timed square waves out.
-#include "platform/web_platform.h"
+#include "platform/web/web_platform.h"
 
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/web_keys.h"
-#include "platform/web_page.h"
+#include "platform/web/web_keys.h"
+#include "platform/web/web_page.h"
 #include "screen/palette.h"
 
 namespace knifeedge {

@@ -1,10 +1,10 @@
 // Parses a key file into the keys it types and the dumps it asks for.
-#include "platform/key_script.h"
+#include "platform/keys/key_script.h"
 
 #include <array>
 #include <optional>
 
-#include "platform/key_texts.h"
+#include "platform/keys/key_texts.h"
 #include "screen/cp437.h"
 
 namespace knifeedge {

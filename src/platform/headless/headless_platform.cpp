@@ -1,6 +1,6 @@
 // Delivers the scripted keys at the moments a person would type them and
 // writes the dumps the script asks for.
-#include "platform/headless_platform.h"
+#include "platform/headless/headless_platform.h"
 
 #include <cstdint>
 #include <iostream>

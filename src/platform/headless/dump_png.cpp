@@ -1,5 +1,5 @@
 // Frame attributes through the palette into RGB rows, written by libpng.
-#include "platform/dump_png.h"
+#include "platform/headless/dump_png.h"
 
 #include <png.h>
 

@@ -1,13 +1,13 @@
 // Writes the numbered text, colour and picture files of each dump, and the
 // list of tones.
-#include "platform/dump_files.h"
+#include "platform/headless/dump_files.h"
 
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
 
-#include "platform/dump_png.h"
+#include "platform/headless/dump_png.h"
 #include "screen/screen_text.h"
 
 namespace knifeedge {

@@ -2,7 +2,7 @@
 // keyboard: Enter, Backspace, Escape and Tab as their control characters,
 // the cursor block and the function keys as scan codes, every other single
 // character through code page 437.
-#include "platform/web_keys.h"
+#include "platform/web/web_keys.h"
 
 #include <array>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/key_texts.h"
+#include "platform/keys/key_texts.h"
 #include "screen/cp437.h"
 
 namespace knifeedge {

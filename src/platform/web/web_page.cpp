@@ -1,7 +1,7 @@
 // The small pieces of JavaScript between the web platform and the page.
 // Each calls into Module.knifeedge, which the page defines before the
 // program starts.
-#include "platform/web_page.h"
+#include "platform/web/web_page.h"
 
 #include <emscripten.h>
 

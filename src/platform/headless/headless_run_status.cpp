@@ -1,5 +1,5 @@
 // Turns the ways a run can end into exit statuses.
-#include "platform/headless_run_status.h"
+#include "platform/headless/headless_run_status.h"
 
 #include <exception>
 

@@ -1,5 +1,5 @@
 // Window sizes in, the framebuffer's place in the window out.
-#include "platform/sdl_layout.h"
+#include "platform/window/sdl_layout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The audio callback reads a queue of tones and writes a square wave; the
 // program's thread appends to the queue once the tone before has (nearly)
 // been played out, so tones join without a gap.
-#include "platform/sdl_tone_player.h"
+#include "platform/window/sdl_tone_player.h"
 
 #include <SDL.h>
 

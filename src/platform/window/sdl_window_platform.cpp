@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl_keys.h"
-#include "platform/sdl_layout.h"
-#include "platform/sdl_screenshot.h"
-#include "platform/sdl_tone_player.h"
-#include "platform/window_platform.h"
+#include "platform/window/sdl_keys.h"
+#include "platform/window/sdl_layout.h"
+#include "platform/window/sdl_screenshot.h"
+#include "platform/window/sdl_tone_player.h"
+#include "platform/window/window_platform.h"
 
 namespace knifeedge {
 

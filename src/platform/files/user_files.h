@@ -1,0 +1,62 @@
+// The user's own files: where they live (the XDG base directories) and how
+// they are written.  Folders the program makes are 0700, files 0600.  A file
+// is only ever appended to, one write per record, so that a killed program
+// loses nothing it had already written; a file the program did not create in
+// this run is never truncated or rewritten.  Every failure is a one-line
+// reason for the caller to report; none of these throws.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace knifeedge {
+
+// $XDG_DATA_HOME/knifeedge when that is an absolute path, else
+// $HOME/.local/share/knifeedge; nullopt and a reason when neither is set.
+std::optional<std::filesystem::path> user_data_dir(std::string& error);
+
+// Makes `dir` and every missing folder above it (new ones 0700); true when
+// it stands as a folder afterwards.
+bool make_private_dirs(const std::filesystem::path& dir, std::string& error);
+
+// A regular file open for appending only.  Move-only; closes on destruction.
+class AppendFile {
+public:
+    // A file that did not exist before (it is created 0600, exclusively: a
+    // file of the same name, maybe another run's, is left alone).
+    static std::optional<AppendFile> create_new(const std::filesystem::path& path, std::string& error);
+    // An existing regular file, or a new one (0600).  `was_empty` tells
+    // whether it held nothing when opened.  A folder, a FIFO or a device is
+    // refused without blocking.
+    static std::optional<AppendFile> open_append(const std::filesystem::path& path, bool& was_empty,
+                                                 std::string& error);
+
+    AppendFile(AppendFile&& other) noexcept;
+    AppendFile& operator=(AppendFile&& other) noexcept;
+    AppendFile(const AppendFile&) = delete;
+    AppendFile& operator=(const AppendFile&) = delete;
+    ~AppendFile();
+
+    // Appends `record` with one write (repeated only for what a short write
+    // left over); false and a reason when the file cannot take it.
+    bool append(std::string_view record, std::string& error);
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    AppendFile(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+    int fd_ = -1;
+    std::filesystem::path path_;
+};
+
+// The first `max_bytes` bytes of a regular file (whole if shorter), read in
+// bounded memory; nullopt and a reason for a missing file, a folder, a FIFO
+// or a device.  `truncated` tells whether the file holds more.
+std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes,
+                                             bool& truncated, std::string& error);
+
+}  // namespace knifeedge
