@@ -27,5 +27,11 @@ add_custom_command(OUTPUT ${web_site_dir}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${web_site_dir}/index.html
   DEPENDS ${PROJECT_SOURCE_DIR}/web/index.html
   VERBATIM)
-add_custom_target(knifeedge_page DEPENDS ${web_site_dir}/index.html)
+# The table of the screen's texts in English, from the user's guide, which
+# the page links to.
+add_custom_command(OUTPUT ${web_site_dir}/prompts.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/prompts.html ${web_site_dir}/prompts.html
+  DEPENDS ${PROJECT_SOURCE_DIR}/docs/prompts.html
+  VERBATIM)
+add_custom_target(knifeedge_page DEPENDS ${web_site_dir}/index.html ${web_site_dir}/prompts.html)
 add_dependencies(knifeedge_web knifeedge_page)

@@ -1,0 +1,60 @@
+#!/bin/sh
+# Makes the pictures of the user's guide: the headless program types the
+# keys of every docs/sessions/NAME.keys, and the screen it shows when the
+# keys have run out, waiting for the next one, becomes docs/pictures/NAME.png.
+#
+#   scripts/guide-pictures.sh          # into docs/pictures, replacing them all
+#   scripts/guide-pictures.sh FOLDER   # into FOLDER (the tests compare them)
+#
+# The program is build/src/app/knifeedge, built here as scripts/test.sh
+# builds it, or the one that KNIFEEDGE_BINARY names.
+set -e
+here="$(pwd)"
+out="$1"
+cd "$(dirname "$0")/.."
+case "$out" in
+    "") out="$PWD/docs/pictures" ;;
+    /*) ;;
+    *) out="$here/$out" ;;
+esac
+
+if [ -z "$KNIFEEDGE_BINARY" ]; then
+    . scripts/packages.sh
+    knifeedge_ensure_packages
+    jobs="$(nproc)"
+    [ "$jobs" -gt 8 ] && jobs=8
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build --target knifeedge -j "$jobs" >/dev/null
+    KNIFEEDGE_BINARY="$PWD/build/src/app/knifeedge"
+fi
+case "$KNIFEEDGE_BINARY" in
+    /*) ;;
+    *) KNIFEEDGE_BINARY="$here/$KNIFEEDGE_BINARY" ;;
+esac
+
+dumps="$(mktemp -d)"
+trap 'rm -rf "$dumps"' EXIT
+trap 'exit 1' INT TERM
+
+mkdir -p "$out"
+# Into docs/pictures a picture whose key file is gone goes too; a folder
+# given on the command line keeps whatever else it holds.
+[ -n "$1" ] || rm -f "$out"/*.png
+count=0
+for keys in docs/sessions/*.keys; do
+    [ -f "$keys" ] || continue
+    name="$(basename "$keys" .keys)"
+    status=0
+    "$KNIFEEDGE_BINARY" --headless --keys "$keys" --dump "$dumps/$name" || status=$?
+    # 3: the keys ran out while the program waited for the next one, the
+    # screen a reader of the guide sees at that step.
+    if [ "$status" -ne 3 ]; then
+        echo "$keys: the program ended with status $status instead of waiting for a key" >&2
+        exit 1
+    fi
+    last="$(ls "$dumps/$name"/[0-9]*.png | tail -n 1)"
+    cp "$last" "$out/$name.png"
+    count=$((count + 1))
+done
+[ "$count" -gt 0 ] || { echo "no key files in docs/sessions" >&2; exit 1; }
+echo "$count pictures in $out"

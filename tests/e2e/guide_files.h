@@ -1,0 +1,78 @@
+// The user's guide as the tests read it: the files of docs/, the rows of its
+// table of the program's texts in English, and the repository's scripts run
+// with the program under test.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace knifeedge::e2e::guide {
+
+inline std::filesystem::path repository() { return std::filesystem::path(KNIFEEDGE_TEST_DATA).parent_path(); }
+
+inline std::string read_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline std::string trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return std::string(s);
+}
+
+// One row of the table: the text as the screen shows it (the first cell's
+// `code`) and its meaning (the second cell).
+struct TextRow {
+    std::string screen;
+    std::string english;
+    int line = 0;  // in guide.md, from 1
+};
+
+inline constexpr std::string_view table_heading = "## Every text of the program in English";
+
+// The rows of the table under `table_heading`, without its head and the
+// rows that head a group (a first cell without code).
+inline std::vector<TextRow> text_rows(const std::string& guide_md) {
+    std::vector<TextRow> rows;
+    std::istringstream in(guide_md);
+    std::string line;
+    bool in_section = false;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.rfind("## ", 0) == 0) {
+            in_section = line == table_heading;
+            continue;
+        }
+        if (!in_section || line.empty() || line.front() != '|') continue;
+        std::vector<std::string> cells;
+        std::size_t start = 1;
+        for (std::size_t bar; (bar = line.find('|', start)) != std::string::npos; start = bar + 1)
+            cells.push_back(trimmed(std::string_view(line).substr(start, bar - start)));
+        if (cells.size() != 2) continue;
+        const std::string& first = cells[0];
+        if (first.size() < 2 || first.front() != '`' || first.back() != '`') continue;
+        rows.push_back({first.substr(1, first.size() - 2), cells[1], number});
+    }
+    return rows;
+}
+
+// Runs `sh SCRIPT ARG` from the repository with KNIFEEDGE_BINARY set to the
+// program under test; its exit status, and its output in `output`.
+inline int run_script(std::string_view script, const std::filesystem::path& arg, const std::filesystem::path& log,
+                      std::string& output) {
+    const std::string command = "cd '" + repository().string() + "' && KNIFEEDGE_BINARY='" + KNIFEEDGE_BINARY +
+                                "' sh '" + std::string(script) + "' '" + arg.string() + "' >'" + log.string() +
+                                "' 2>&1";
+    const int status = std::system(command.c_str());
+    output = read_text(log);
+    return status;
+}
+
+}  // namespace knifeedge::e2e::guide
