@@ -13,7 +13,7 @@ std::optional<ResultsLog> ResultsLog::open(const std::filesystem::path& path, st
     std::optional<AppendFile> file = AppendFile::open_append(path, was_empty, error);
     if (!file) return std::nullopt;
     if (was_empty) {
-        if (!file->append(header_row, error)) return std::nullopt;
+        if (!file->append_whole(header_row, error)) return std::nullopt;
         return ResultsLog(std::move(*file));
     }
     bool longer = false;

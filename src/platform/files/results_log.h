@@ -23,9 +23,9 @@ public:
     static std::optional<ResultsLog> open(const std::filesystem::path& path, std::string_view header_row,
                                           std::string& error);
 
-    // Appends one block with one write; false and a reason naming the file
-    // when it cannot take it.
-    bool append(std::string_view block, std::string& error) { return file_.append(block, error); }
+    // Appends one block with one write, whole or not at all; false and a
+    // reason naming the file when it cannot take it.
+    bool append(std::string_view block, std::string& error) { return file_.append_whole(block, error); }
 
     const std::filesystem::path& path() const { return file_.path(); }
 
