@@ -39,6 +39,8 @@ constexpr std::string_view usage_text =
     "  --dump DIR    with --headless: write the screen at each <shot> and at\n"
     "                the end to DIR (NNNN.txt, NNNN.fg.txt, NNNN.png) and the\n"
     "                tones of the run to DIR/tones.txt\n"
+    "  --log FILE    append the results of every reduction to FILE as CSV\n"
+    "                rows (a header row first when FILE is new or empty)\n"
     "  --help        show this text\n"
     "\n"
     "Exit status: 0 at the end of the dialogue, 1 after \"Illegal function\n"

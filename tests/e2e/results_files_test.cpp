@@ -254,6 +254,28 @@ TEST_F(ResultsFiles, ALogThatCannotBeUsedCostsOneLineAndTheSessionGoesOn) {
     }
 }
 
+TEST_F(ResultsFiles, TheLogOptionOnTheCommandLine) {
+    std::string out, err;
+    EXPECT_EQ(run_binary({"--help"}, dir_, out, err), 0);
+    EXPECT_NE(out.find("--log FILE"), std::string::npos) << out;
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* stderr_holds;
+    };
+    const Case cases[] = {
+        {{"--headless", "--log"}, "--log needs a value"},
+        {{"--headless", "--log", "a.csv", "--log", "b.csv"}, "--log is given twice"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = run_child(Child{c.args, {}, RLIM_INFINITY, 0}, dir_);
+        EXPECT_EQ(r.exit_status, 2) << r.err;
+        EXPECT_EQ(count_lines(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.stderr_holds), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "a.csv"));
+}
+
 TEST_F(ResultsFiles, TheTimeIsLocalTimeWithItsOffset) {
     struct Case {
         const char* tz;
