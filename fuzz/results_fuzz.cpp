@@ -11,7 +11,10 @@
 // the grid.  What the table shows is read back from its pixels: every
 // header in its place, every cell its value rounded to three decimals
 // through "###.###" (as far as the next column leaves it visible).  A
-// closing profile gets its result line on row 28 and ten tones.
+// closing profile gets its result line on row 28 and ten tones.  The CSV
+// rows of the reduction: one per zone of 23 cells, each number reading back
+// as exactly the stored float (an empty cell for one that is not finite),
+// the lambda/n cells filled exactly when the curve sounds its tones.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +26,7 @@
 #include "dialogue/readings.h"
 #include "fuzz_keys.h"
 #include "presentation/presentation.h"
+#include "presentation/results_csv.h"
 #include "reduction/reduction.h"
 #include "screen/cp437.h"
 #include "screen/number_text.h"
@@ -110,6 +114,54 @@ void check_table(const Screen& screen, const Run& run) {
     }
 }
 
+// The cells of the CSV rows of `run`, row by row.
+std::vector<std::vector<std::string>> csv_rows(const Run& run) {
+    const std::string text = results_csv_block(run, 1, "t");
+    std::vector<std::vector<std::string>> rows;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        FUZZ_CHECK(end != std::string::npos);
+        std::vector<std::string> row;
+        std::size_t cell = start;
+        for (std::size_t comma; (comma = text.find(',', cell)) < end; cell = comma + 1)
+            row.push_back(text.substr(cell, comma - cell));
+        row.push_back(text.substr(cell, end - cell));
+        rows.push_back(row);
+        start = end + 2;
+    }
+    return rows;
+}
+
+bool reads_back(const std::string& cell, float stored) {
+    if (!std::isfinite(stored)) return cell.empty();
+    char* end = nullptr;
+    const float read = std::strtof(cell.c_str(), &end);
+    return !cell.empty() && *end == '\0' && std::memcmp(&read, &stored, sizeof read) == 0;
+}
+
+// Returns whether the rows give the lambda/n figures.
+bool check_csv(const Run& run) {
+    const auto rows = csv_rows(run);
+    FUZZ_CHECK(rows.size() == static_cast<std::size_t>(run.mirror.zone_count));
+    bool figures = false;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto& row = rows[r];
+        const int zone = static_cast<int>(r + 1);
+        FUZZ_CHECK(row.size() == 23);
+        const float stored[] = {run.zones.outer_radius[zone], run.zones.mean_radius[zone], run.zones.zone_width[zone],
+                                run.zones.drt0[zone], run.zones.drt1[zone], run.zones.reading[zone],
+                                run.zones.observed_error[zone], run.summary.correction,
+                                run.zones.corrected_error[zone], run.zones.kn[zone], run.zones.slope[zone],
+                                run.zones.dh[zone], run.zones.height[zone]};
+        for (std::size_t k = 0; k < std::size(stored); ++k) FUZZ_CHECK(reads_back(row[8 + k], stored[k]));
+        figures = !row[21].empty();
+        FUZZ_CHECK(row[22].empty() != figures);
+        if (figures) FUZZ_CHECK(reads_back(row[21], std::fabs(run.summary.accuracy_denominator)));
+    }
+    return figures;
+}
+
 void check_cursor(const Screen& screen) {
     FUZZ_CHECK(screen.cursor().row >= 1 && screen.cursor().row <= screen.text_rows());
     FUZZ_CHECK(screen.cursor().col >= 1 && screen.cursor().col <= Screen::columns + 1);
@@ -140,6 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     try {
         run_reduction(run);
+        const bool figures = check_csv(run);
         platform.keys = {"1", "x"};
         FUZZ_CHECK(main_menu(screen, run) == 1);
         results_table(screen, run);
@@ -149,6 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         show_curve(screen, run);
         check_cursor(screen);
         FUZZ_CHECK(platform.tones == 0 || platform.tones == 10);
+        FUZZ_CHECK(figures == (platform.tones == 10));
         // The result line stands on row 28 as long as the surface
         // denominator's text ends before the tab to column 48: its number
         // text, from column 39, at most 8 characters.  (A longer one, as

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/results_files.h"
 #include "dialogue/dialogue.h"
 #include "platform/headless/dump_files.h"
 #include "platform/headless/headless_platform.h"
@@ -26,7 +27,7 @@ namespace knifeedge {
 namespace {
 
 constexpr std::string_view usage_text =
-    "Usage: knifeedge [--headless] [--keys FILE] [--dump DIR]\n"
+    "Usage: knifeedge [--headless] [--keys FILE] [--dump DIR] [--log FILE]\n"
     "\n"
     "Reduces Foucault knife-edge readings of a concave mirror taken with a\n"
     "Couder mask.  Without options the program opens a window.\n"
@@ -38,6 +39,8 @@ constexpr std::string_view usage_text =
     "  --dump DIR    with --headless: write the screen at each <shot> and at\n"
     "                the end to DIR (NNNN.txt, NNNN.fg.txt, NNNN.png) and the\n"
     "                tones of the run to DIR/tones.txt\n"
+    "  --log FILE    append the results of every reduction to FILE as CSV\n"
+    "                rows (a header row first when FILE is new or empty)\n"
     "  --help        show this text\n"
     "\n"
     "Exit status: 0 at the end of the dialogue, 1 after \"Illegal function\n"
@@ -49,6 +52,7 @@ struct Options {
     bool headless = false;
     std::optional<std::string> keys_file;
     std::optional<std::string> dump_dir;
+    std::optional<std::string> log_file;
 };
 
 // The options, or nullopt and a one-line reason.
@@ -76,6 +80,8 @@ std::optional<Options> parse_options(const std::vector<std::string_view>& args, 
             if (!value_of(o.keys_file)) return std::nullopt;
         } else if (a == "--dump") {
             if (!value_of(o.dump_dir)) return std::nullopt;
+        } else if (a == "--log") {
+            if (!value_of(o.log_file)) return std::nullopt;
         } else {
             error = "unknown argument \"" + std::string(a) + "\"";
             return std::nullopt;
@@ -126,7 +132,9 @@ int run_headless(const Options& o) {
     }
     HeadlessPlatform platform(std::move(script), std::move(dumps));
     Screen screen(platform, platform, platform);
-    const int status = run_to_exit_status([&] { run_dialogue(screen); }, std::cerr);
+    ResultsFiles results(std::cerr);
+    const ReductionListener listener = open_results_files(results, o.log_file, std::nullopt);
+    const int status = run_to_exit_status([&] { run_dialogue(screen, listener); }, std::cerr);
     platform.finish(screen.frame());
     return status;
 }
@@ -144,7 +152,9 @@ int run_window(const Options& o) {
     if (!window) return fail(error + "; run with --headless --keys FILE to go without a window");
     if (o.keys_file) window->type_first(std::move(keys));
     Screen screen(*window, *window, *window);
-    return run_to_exit_status([&] { run_dialogue(screen); }, std::cerr);
+    ResultsFiles results(std::cerr);
+    const ReductionListener listener = open_results_files(results, o.log_file, std::nullopt);
+    return run_to_exit_status([&] { run_dialogue(screen, listener); }, std::cerr);
 #else
     (void)keys;
     return fail("this build has no window; run with --headless --keys FILE");

@@ -1,11 +1,20 @@
 // The fixed dialogue of a run, from the title text to menu choice 5.
 #pragma once
 
+#include <functional>
+
+#include "reduction/run_record.h"
 #include "screen/screen.h"
 
 namespace knifeedge {
 
+// Told of every reduction, as soon as it has filled the run record and
+// before the menu comes up.  It sees the run, changes nothing in it and
+// shows nothing; an empty one is not called.
+using ReductionListener = std::function<void(const Run&)>;
+
 // The whole program; returns when the user chooses the end.
-void run_dialogue(Screen& screen);
+// `after_reduction` hears of every reduction of the session.
+void run_dialogue(Screen& screen, const ReductionListener& after_reduction = {});
 
 }  // namespace knifeedge

@@ -42,7 +42,7 @@ DialogueStep after_menu(float menu_choice) {
 
 }  // namespace
 
-void run_dialogue(Screen& screen) {
+void run_dialogue(Screen& screen, const ReductionListener& after_reduction) {
     DialogueState state;
     Run& run = state.run;
     DialogueStep step = DialogueStep::title;
@@ -69,7 +69,7 @@ void run_dialogue(Screen& screen) {
                 step = DialogueStep::reduction;
                 break;
             case DialogueStep::reduction:
-                reduce_and_discard_key(screen, run);
+                reduce_and_discard_key(screen, run, after_reduction);
                 step = DialogueStep::menu;
                 break;
             case DialogueStep::menu:

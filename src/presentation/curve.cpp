@@ -7,6 +7,7 @@
 #include <string>
 
 #include "presentation/curve_parts.h"
+#include "presentation/error_figures.h"
 #include "presentation/presentation.h"
 #include "screen/input_line.h"
 #include "screen/number_text.h"
@@ -63,25 +64,16 @@ void print_header(Screen& screen, const Run& run) {
     draw_lambda(screen, "BM 50,162");
 }
 
-// The edge comes back to within 0.015 wavelength of the centre.
-bool profile_closes(const Run& run) {
-    const float magnification = run.values.vertical_magnification;
-    if (magnification == 0) return false;
-    return std::fabs(run.summary.edge_height / static_cast<long double>(magnification)) < 0.015f;
-}
-
 // Row 28: "Max. surface error for λ = 5600 Å: λ/n (wavefront error: λ/m)",
 // the lambdas drawn into the blank columns.
-void print_result_line(Screen& screen, const Run& run) {
-    const float denominator = run.summary.accuracy_denominator;
-    const float wavefront = static_cast<float>(std::floor(denominator * 100.0L / 2) / 100);
+void print_result_line(Screen& screen, const ErrorFigures& figures) {
 
     screen.print_text("Max.", Ending::stay);
     screen.set_colour(15);
     screen.print_text(" surface", Ending::stay);
     screen.set_colour(14);
     screen.print_text(" error for   = 5600 Å:   /", Ending::stay);
-    screen.print_number(std::fabs(denominator), Ending::stay);
+    screen.print_number(figures.surface_lambda_n, Ending::stay);
     // A surface figure of more than seven characters (λ/18724.57 of a
     // negative magnification, λ/12345678 of a near-perfect profile) leaves
     // the cursor right of column 48, where the tab would start a new line and
@@ -97,7 +89,7 @@ void print_result_line(Screen& screen, const Run& run) {
     screen.print_text(" wavefront", Ending::stay);
     screen.set_colour(14);
     screen.print_text(" error:   /", Ending::stay);
-    screen.print_number(std::fabs(wavefront), Ending::stay);
+    screen.print_number(figures.wavefront_lambda_n, Ending::stay);
     // Where the new line after ")" leaves the cursor on row 28, also when the
     // figures were so long that the line ran on into row 29, where a new
     // line would scroll.
@@ -129,8 +121,8 @@ void show_curve(Screen& screen, Run& run) {
     screen.set_colour(7);
     clear_input_line(screen, run.values.curve_was_shown);
     screen.set_colour(14);
-    if (profile_closes(run)) {
-        print_result_line(screen, run);
+    if (const auto figures = error_figures(run)) {
+        print_result_line(screen, *figures);
         play_rising_tones(screen);
     }
     screen.wait_key();

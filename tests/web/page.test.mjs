@@ -2,7 +2,8 @@
 // title, the table, the curve and the menu the canvas holds, pixel for pixel,
 // what the headless program dumps for the same keys; the tones come in the
 // same order and lengths; the screen is scaled by whole factors; waiting
-// costs the browser almost nothing and a key ends the wait at once; choice 5
+// costs the browser almost nothing and a key ends the wait at once; "Download
+// results" saves the CSV the native program writes for the same keys; choice 5
 // leaves the end message, and a reload starts a new session (a ten-zone
 // paraboloid, compared as well); nothing is fetched from anywhere but the
 // page's own server.
@@ -64,10 +65,17 @@ function onPath(program) {
 
 // The headless program typing the same keys; it leaves its dumps and its
 // tones in the folder `dump`.
-function headlessRun(dump, script) {
+// With `log`, the results of its reductions go to that CSV file.
+function headlessRun(dump, script, log) {
   const keys = dump + '.keys.txt';
   fs.writeFileSync(keys, script);
-  return spawnSync(binary, ['--headless', '--keys', keys, '--dump', dump], { encoding: 'utf8' });
+  const logArgs = log ? ['--log', log] : [];
+  return spawnSync(binary, ['--headless', '--keys', keys, '--dump', dump, ...logArgs], { encoding: 'utf8' });
+}
+
+// A CSV text with the time column (the second) emptied, row by row.
+function withoutTimes(csv) {
+  return csv.split('\r\n').map((row) => row.replace(/^([^,]*),[^,]*/, '$1,')).join('\r\n');
 }
 
 function dumpPng(dump, n) {
@@ -147,8 +155,9 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
   });
   const dump = path.join(dir, 'dump');
   const secondDump = path.join(dir, 'dump2');
-  for (const [folder, keys] of [[dump, session + '5'], [secondDump, secondSession + '5']]) {
-    const headless = headlessRun(folder, keys);
+  const results = path.join(dir, 'results.csv');
+  for (const [folder, keys, log] of [[dump, session + '5', results], [secondDump, secondSession + '5']]) {
+    const headless = headlessRun(folder, keys, log);
     assert.equal(headless.status, 0, `the headless program failed: ${headless.stderr}`);
   }
 
@@ -198,6 +207,20 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
 
   await t.test('the canvas holds what the headless program dumps at the title, the table, the curve and the menu', async () => {
     await typeAndCompare(session, dump, shotNames);
+  });
+
+  await t.test('"Download results" saves the CSV of the native program for the same keys, but for the times', async () => {
+    const [download] = await Promise.all([
+      page.waitForEvent('download', { timeout: 10000 }),
+      page.click('#download-results'),
+    ]);
+    const saved = fs.readFileSync(await download.path(), 'utf8');
+    const native = fs.readFileSync(results, 'utf8');
+    // Two reductions of four zones: the first magnification and the one
+    // asked again under the curve.
+    assert.equal(native.split('\r\n').length, 1 + 8 + 1);
+    assert.equal(withoutTimes(saved), withoutTimes(native));
+    assert.match(saved.split('\r\n')[1].split(',')[1], /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$/);
   });
 
   await t.test('the tones come in the order and the lengths of the headless run', async () => {

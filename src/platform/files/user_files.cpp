@@ -127,6 +127,20 @@ bool AppendFile::append(std::string_view record, std::string& error) {
     return true;
 }
 
+bool AppendFile::append_whole(std::string_view record, std::string& error) {
+    struct stat st {};
+    if (fstat(fd_, &st) != 0) {
+        error = reason(path_, errno);
+        return false;
+    }
+    if (append(record, error)) return true;
+    struct stat after {};
+    if (fstat(fd_, &after) == 0 && after.st_size > st.st_size &&
+        after.st_size <= st.st_size + static_cast<off_t>(record.size()))
+        static_cast<void>(ftruncate(fd_, st.st_size));
+    return false;
+}
+
 std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes,
                                              bool& truncated, std::string& error) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);

@@ -45,6 +45,12 @@ public:
     // left over); false and a reason when the file cannot take it.
     bool append(std::string_view record, std::string& error);
 
+    // Appends `record` as append does, but whole or not at all: when the
+    // file takes only a part of it (a full disk), that part is cut off
+    // again, so that the file ends as it did before and no half record
+    // stands in it.  Only bytes this call wrote are ever cut.
+    bool append_whole(std::string_view record, std::string& error);
+
     const std::filesystem::path& path() const { return path_; }
 
 private:

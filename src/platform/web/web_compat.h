@@ -18,4 +18,24 @@ constexpr To bit_cast(const From& from) noexcept {
 
 }  // namespace std
 #endif
+
+// The floating-point std::to_chars: libc++ of emscripten 3.1 has only the
+// integer ones.
+#if !defined(__cpp_lib_to_chars)
+#include <charconv>
+#include <system_error>
+
+#include "platform/web/shortest_float_text.h"
+
+namespace std {
+
+inline to_chars_result to_chars(char* first, char* last, float value) {
+    const string text = knifeedge::shortest_float_text(value);
+    if (static_cast<size_t>(last - first) < text.size()) return {last, errc::value_too_large};
+    memcpy(first, text.data(), text.size());
+    return {first + text.size(), errc{}};
+}
+
+}  // namespace std
+#endif
 #endif

@@ -1,0 +1,37 @@
+// A file of results that grows by one block per reduction, across sessions:
+// a missing or empty file gets the header row first; a file that begins
+// with that header row is appended to; any other file (another program's,
+// an older layout) is left as it is.  Nothing is ever truncated or
+// rewritten; every block is one write.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/files/user_files.h"
+
+namespace knifeedge {
+
+class ResultsLog {
+public:
+    // The file at `path`, ready for blocks under `header_row` (the whole
+    // first line, its line end included); nullopt and a one-line reason
+    // naming the file when it cannot be opened, is not a regular file, or
+    // begins with anything but `header_row`.
+    static std::optional<ResultsLog> open(const std::filesystem::path& path, std::string_view header_row,
+                                          std::string& error);
+
+    // Appends one block with one write, whole or not at all; false and a
+    // reason naming the file when it cannot take it.
+    bool append(std::string_view block, std::string& error) { return file_.append_whole(block, error); }
+
+    const std::filesystem::path& path() const { return file_.path(); }
+
+private:
+    explicit ResultsLog(AppendFile file) : file_(std::move(file)) {}
+    AppendFile file_;
+};
+
+}  // namespace knifeedge

@@ -1,0 +1,100 @@
+// A reduced run in, CSV rows out: per zone the mirror's data, the
+// magnification, the zone's columns of the zone table, the correction
+// shared by all zones and the lambda/n figures of the curve.  Numbers go
+// through std::to_chars, which knows no locale and writes the shortest text
+// that reads back as the same float.
+#include "presentation/results_csv.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "presentation/error_figures.h"
+
+namespace knifeedge {
+
+namespace {
+
+constexpr std::string_view header_row =
+    "test,time,diameter_mm,focal_length_mm,conic_constant,zone_count,magnification,zone,"
+    "outer_radius_mm,mean_radius_mm,zone_width_mm,drt0_mm,drt1_mm,reading_mm,observed_error_mm,"
+    "correction_mm,corrected_error_mm,kn,slope,dh,height,surface_lambda_n,wavefront_lambda_n\r\n";
+
+constexpr std::string_view line_end = "\r\n";
+
+void put_number(std::string& row, float value) {
+    row += ',';
+    if (!std::isfinite(value)) return;
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    row.append(text, result.ptr);
+}
+
+void put_whole(std::string& row, int value) {
+    char text[16];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    row.append(text, result.ptr);
+}
+
+}  // namespace
+
+std::string_view results_csv_header() { return header_row; }
+
+std::string csv_field(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string results_csv_block(const Run& run, int test_number, std::string_view local_time) {
+    const MirrorSetup& mirror = run.mirror;
+    const ZoneTable& t = run.zones;
+    const std::optional<ErrorFigures> figures = error_figures(run);
+    const std::string time_field = csv_field(local_time);
+
+    std::string block;
+    const float bound = zone_loop_bound(mirror.zone_count);
+    for (float zone = 1.0f; zone <= bound; zone += 1.0f) {
+        const int i = zone_row(zone);
+        std::string row;
+        put_whole(row, test_number);
+        row += ',';
+        row += time_field;
+        put_number(row, mirror.diameter);
+        put_number(row, mirror.focal_length);
+        put_number(row, mirror.conic_constant);
+        put_number(row, mirror.zone_count);
+        put_number(row, run.values.vertical_magnification);
+        row += ',';
+        put_whole(row, i);
+        put_number(row, t.outer_radius[i]);
+        put_number(row, t.mean_radius[i]);
+        put_number(row, t.zone_width[i]);
+        put_number(row, t.drt0[i]);
+        put_number(row, t.drt1[i]);
+        put_number(row, t.reading[i]);
+        put_number(row, t.observed_error[i]);
+        put_number(row, run.summary.correction);
+        put_number(row, t.corrected_error[i]);
+        put_number(row, t.kn[i]);
+        put_number(row, t.slope[i]);
+        put_number(row, t.dh[i]);
+        put_number(row, t.height[i]);
+        if (figures) {
+            put_number(row, figures->surface_lambda_n);
+            put_number(row, figures->wavefront_lambda_n);
+        } else {
+            row += ",,";
+        }
+        row += line_end;
+        block += row;
+    }
+    return block;
+}
+
+}  // namespace knifeedge
