@@ -8,7 +8,7 @@
 set -e
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-knifeedge_ensure_packages
+knifeedge_ensure_packages $knifeedge_test_packages
 jobs="$(nproc)"
 [ "$jobs" -gt 8 ] && jobs=8
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKNIFEEDGE_BENCHMARKS=ON >/dev/null

@@ -14,7 +14,7 @@
 set -e
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-knifeedge_ensure_packages clang libclang-rt-14-dev python3
+knifeedge_ensure_packages $knifeedge_test_packages clang libclang-rt-14-dev python3
 
 seconds="${FUZZ_SECONDS:-30}"
 sessions="${SOAK_SESSIONS:-300}"

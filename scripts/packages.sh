@@ -1,6 +1,10 @@
-# Sourced by run.sh and test.sh: makes sure the Debian packages the build
-# needs are present, installing them when run as root.
-knifeedge_packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libpng-dev xvfb xdotool x11-apps python3 python3-pandas"
+# Sourced by the scripts: makes sure the Debian packages they need are
+# present, installing them when run as root.  Building and running the
+# program needs only knifeedge_packages; the tests and benchmarks need
+# knifeedge_test_packages as well, which their scripts pass on:
+#   knifeedge_ensure_packages $knifeedge_test_packages [more ...]
+knifeedge_packages="cmake g++ make pkg-config libsdl2-dev libpng-dev"
+knifeedge_test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps python3 python3-pandas"
 
 knifeedge_ensure_packages() {
     local missing=""

@@ -5,10 +5,10 @@
 set -e
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-knifeedge_ensure_packages
+knifeedge_ensure_packages $knifeedge_test_packages
 jobs="$(nproc)"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKNIFEEDGE_TESTS=ON -DKNIFEEDGE_BENCHMARKS=ON
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
 

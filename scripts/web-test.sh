@@ -7,7 +7,7 @@
 set -e
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-knifeedge_ensure_packages emscripten chromium python3 nodejs
+knifeedge_ensure_packages $knifeedge_test_packages emscripten chromium python3 nodejs
 jobs="$(nproc)"
 [ "$jobs" -gt 8 ] && jobs=8
 

@@ -2,11 +2,9 @@
 // window, or the headless one that types a key file and dumps the screen),
 // runs the dialogue on a Screen over it and turns the way the run ended into
 // the exit status.
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,15 +24,15 @@
 namespace knifeedge {
 namespace {
 
-constexpr std::string_view usage_text =
+constexpr std::string_view usage_head =
     "Usage: knifeedge [--headless] [--keys FILE] [--dump DIR] [--log FILE]\n"
     "\n"
     "Reduces Foucault knife-edge readings of a concave mirror taken with a\n"
     "Couder mask.  Without options the program opens a window.\n"
     "\n"
     "  --headless    run without a window; the keys come from the key file\n"
-    "  --keys FILE   type the keys of FILE (UTF-8; a line break is Enter,\n"
-    "                <Esc>, <F1>, <lt> for \"<\", ...; <shot> dumps the screen,\n"
+    "  --keys FILE   type the keys of FILE (UTF-8 text of at most 1 MiB; a line\n"
+    "                break is Enter; <lt> types \"<\"; <shot> dumps the screen,\n"
     "                <ahead> types the next key before the program asks)\n"
     "  --dump DIR    with --headless: write the screen at each <shot> and at\n"
     "                the end to DIR (NNNN.txt, NNNN.fg.txt, NNNN.png) and the\n"
@@ -46,6 +44,22 @@ constexpr std::string_view usage_text =
     "Exit status: 0 at the end of the dialogue, 1 after \"Illegal function\n"
     "call\", 2 for a bad command line or key file, 3 when the keys of a\n"
     "headless run ran out.\n";
+
+// The key names of key files, in any case, wrapped like the lines above.
+std::string usage_text() {
+    std::string text(usage_head);
+    text += "\nKey names in a key file (in any case):\n";
+    std::string line = " ";
+    for (const std::string_view name : key_names()) {
+        const std::string item = " <" + std::string(name) + ">";
+        if (line.size() + item.size() > 76) {
+            text += line + "\n";
+            line = " ";
+        }
+        line += item;
+    }
+    return text + line + "\n";
+}
 
 struct Options {
     bool help = false;
@@ -101,29 +115,17 @@ int fail(const std::string& message) {
 
 // The key file's items, or nullopt after a message on stderr.
 std::optional<std::vector<ScriptItem>> read_key_script(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) {
-        fail(path + ": cannot read the key file");
-        return std::nullopt;
-    }
     std::string error;
-    auto items = parse_key_script(text.str(), path, error);
-    if (!error.empty()) {
-        fail(error);
-        return std::nullopt;
-    }
+    auto items = read_key_file(path, error);
+    if (!items) fail(error);
     return items;
 }
 
 int run_headless(const Options& o) {
-    std::vector<ScriptItem> script;
-    if (o.keys_file) {
-        auto items = read_key_script(*o.keys_file);
-        if (!items) return 2;
-        script = std::move(*items);
-    }
+    if (!o.keys_file) return fail("--headless needs --keys FILE: a run without a window types its keys from a file");
+    auto items = read_key_script(*o.keys_file);
+    if (!items) return 2;
+    std::vector<ScriptItem> script = std::move(*items);
     std::optional<DumpFolder> dumps;
     if (o.dump_dir) {
         dumps.emplace(*o.dump_dir);
@@ -136,6 +138,7 @@ int run_headless(const Options& o) {
     const ReductionListener listener = open_results_files(results, o.log_file, std::nullopt);
     const int status = run_to_exit_status([&] { run_dialogue(screen, listener); }, std::cerr);
     platform.finish(screen.frame());
+    if (status == 3) std::cerr << "knifeedge: " << *o.keys_file << ": " << platform.out_of_keys_message() << '\n';
     return status;
 }
 
@@ -174,7 +177,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->help) {
-        std::cout << usage_text;
+        std::cout << usage_text();
         return 0;
     }
     return options->headless ? run_headless(*options) : run_window(*options);

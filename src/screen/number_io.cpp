@@ -98,17 +98,25 @@ float Screen::input_number(std::string_view prompt_utf8, bool question_mark) {
         if (question_mark) put_chars("? ");
 
         TypedLine line(*this);
-        for (;;) {
-            const std::string key = wait_key();
-            if (key.size() != 1) continue;  // a key without a character
-            const char c = key[0];
-            if (c == enter_key) break;
-            if (c == backspace_key) {
-                line.remove_last();
-            } else if (c == escape_key) {
-                line.remove_all();
-            } else if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) <= 0xFE) {
-                line.add(c);
+        {
+            // The display may show a cursor while the keys of the line come.
+            struct ReadingLine {
+                bool& flag;
+                explicit ReadingLine(bool& f) : flag(f) { flag = true; }
+                ~ReadingLine() { flag = false; }
+            } reading{reading_line_};
+            for (;;) {
+                const std::string key = wait_key();
+                if (key.size() != 1) continue;  // a key without a character
+                const char c = key[0];
+                if (c == enter_key) break;
+                if (c == backspace_key) {
+                    line.remove_last();
+                } else if (c == escape_key) {
+                    line.remove_all();
+                } else if (static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) <= 0xFE) {
+                    line.add(c);
+                }
             }
         }
         new_line();

@@ -72,6 +72,8 @@ std::string Screen::wait_key() {
 }
 
 void Screen::play_tone(float freq_hz, float duration_ticks) {
+    // What the tone belongs to is on the screen while it sounds.
+    display_.present(frame());
     tones_.play_tone(freq_hz, duration_ticks);
 }
 
@@ -143,6 +145,10 @@ Frame Screen::frame() const {
     f.attrs = attrs_.data();
     f.palette = &palette_;
     f.generation = generation_;
+    f.cursor_row = cursor_.row;
+    f.cursor_col = cursor_.col;
+    f.reading_line = reading_line_;
+    f.cursor_attr = foreground_;
     return f;
 }
 

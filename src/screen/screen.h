@@ -96,6 +96,7 @@ public:
     std::string poll_key();
     // Polls until a key comes and returns it.
     std::string wait_key();
+    // Shows the framebuffer through the display, then hands the tone on.
     void play_tone(float freq_hz, float duration_ticks);
 
     // --- drawing (coordinates in world units while a window is set) ------
@@ -142,7 +143,12 @@ public:
     Frame frame() const;
 
 private:
-    void touch() { ++generation_; }
+    // Every change of the pixels, the palette or the mode; every few dozen
+    // of them the display may show the drawing as it stands.
+    void touch() {
+        if ((++generation_ & still_drawing_interval_mask) == 0) display_.still_drawing(frame());
+    }
+    static constexpr std::uint64_t still_drawing_interval_mask = 63;
 
     Display& display_;
     KeySource& keys_;
@@ -154,6 +160,7 @@ private:
     Palette palette_ = default_palette;
     std::array<std::uint8_t, width_px * max_height_px> attrs_{};
     std::uint64_t generation_ = 1;
+    bool reading_line_ = false;  // input_number waits for the keys of a line
 
     struct WorldWindow {
         bool on = false;

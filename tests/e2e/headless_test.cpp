@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 
 namespace knifeedge::e2e {
@@ -167,8 +170,120 @@ TEST(Headless, WithoutADumpFolderTheRunStillEnds) {
     { std::ofstream(dir / "keys.txt") << keys_after_menu("5"); }
     std::string out, err;
     EXPECT_EQ(run_binary({"--headless", "--keys", (dir / "keys.txt").string()}, dir, out, err), 0) << err;
-    EXPECT_EQ(run_binary({"--headless"}, dir, out, err), 3) << err;
     std::filesystem::remove_all(dir);
+}
+
+// What a key file must not be, and what the program says: one line on
+// standard error that names the file, status 2, before anything runs.
+TEST(Headless, KeyFilesThatAreNoKeyFilesAreRefusedInOneLine) {
+    const auto dir = detail::fresh_dir();
+    const auto big = dir / "big.txt";
+    {
+        // A valid key file, one byte longer than 1 MiB: the title key, then blanks.
+        std::ofstream(big, std::ios::binary) << "x" << std::string(1024 * 1024, ' ');
+    }
+    const auto fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string names;       // in the message
+        std::string_view holds;  // in the message too
+    };
+    const Case cases[] = {
+        {{"--headless", "--keys", big.string()}, big.string(), "1 MiB"},
+        {{"--headless", "--keys", "/dev/zero"}, "/dev/zero", "not a regular file"},
+        {{"--headless", "--keys", dir.string()}, dir.string(), "folder"},
+        {{"--headless", "--keys", fifo.string()}, fifo.string(), "not a regular file"},
+        {{"--keys", dir.string()}, dir.string(), "folder"},  // before any window opens
+        {{"--headless", "--keys", (dir / "missing.txt").string()}, "missing.txt", "No such file"},
+        {{"--headless"}, "--keys", "--headless needs"},
+    };
+    for (const auto& c : cases) {
+        std::string out, err;
+        const int status = run_binary(c.args, dir, out, err, std::chrono::seconds(20));
+        const std::string args = c.args.back();
+        EXPECT_EQ(status, 2) << args << "\n" << err;
+        EXPECT_EQ(line_count(err), 1) << args << "\n" << err;
+        EXPECT_NE(err.find(c.names), std::string::npos) << args << "\n" << err;
+        EXPECT_NE(err.find(c.holds), std::string::npos) << args << "\n" << err;
+        EXPECT_EQ(out, "") << args;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Headless, AKeyFileOfExactly1MiBIsTyped) {
+    // The title key, then blanks typed into the diameter (the line keeps
+    // its first 255); the keys run out there.
+    const auto s = run_session("x" + std::string(1024 * 1024 - 1, ' '));
+    EXPECT_EQ(s.exit_status, 3) << s.report();
+    EXPECT_TRUE(row_contains(s.last(), 25, "      Spiegel Durchmesser = mm. ? ")) << s.report();
+}
+
+TEST(Headless, AHugeKeyFileIsRefusedWithoutBeingReadIntoMemory) {
+    const auto dir = detail::fresh_dir();
+    std::string out, err;
+    // What the program takes at its smallest, for comparison.
+    ASSERT_EQ(run_binary({"--help"}, dir, out, err), 0);
+    rusage small{};
+    getrusage(RUSAGE_CHILDREN, &small);
+    // 50 MB, sparse: the disk holds next to nothing of it.
+    const auto huge = dir / "huge.txt";
+    { std::ofstream(huge, std::ios::binary) << "x"; }
+    std::filesystem::resize_file(huge, 50'000'000);
+    EXPECT_EQ(run_binary({"--headless", "--keys", huge.string()}, dir, out, err), 2) << err;
+    EXPECT_NE(err.find("1 MiB"), std::string::npos) << err;
+    rusage after{};
+    getrusage(RUSAGE_CHILDREN, &after);
+    // ru_maxrss (KiB) is the largest of the children so far: reading the
+    // whole file would add 50 MB at least.
+    EXPECT_LT(after.ru_maxrss, small.ru_maxrss + 8 * 1024) << after.ru_maxrss << " KiB against " << small.ru_maxrss;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Headless, KeysThatRunOutSayWhereTheProgramWaited) {
+    struct Case {
+        std::string keys;
+        std::string_view said;  // the rest of the one line after the key file's name
+    };
+    const Case cases[] = {
+        // At the diameter prompt, "20" typed: the input row as the screen shows it.
+        {"x20", ": the keys ran out at row 25, where the program waited for a typed line: "
+                "\"Spiegel Durchmesser = mm. ? 20\""},
+        // At the title and the menu: a single key, the screen by its first text.
+        {"", ": the keys ran out while the program waited for a single key at the screen "
+             "\"P  R  O  G  R  A  M  M\""},
+        {std::string(to_menu), ": the keys ran out while the program waited for a single key at the screen "
+                               "\"Hauptmenu\""},
+    };
+    for (const auto& c : cases) {
+        const auto s = run_session(c.keys);
+        EXPECT_EQ(s.exit_status, 3) << c.keys;
+        const std::string expected = "knifeedge: " + (s.dir / "keys.txt").string() + std::string(c.said) + "\n";
+        EXPECT_EQ(s.stderr_text, expected) << c.keys;
+    }
+}
+
+TEST(Headless, HelpListsEveryKeyNameAndTheyAreTakenInAnyCase) {
+    const auto dir = detail::fresh_dir();
+    std::string out, err;
+    ASSERT_EQ(run_binary({"--help"}, dir, out, err), 0);
+    EXPECT_EQ(out.find("..."), std::string::npos) << out;
+    EXPECT_EQ(out.find("\u2026"), std::string::npos) << out;
+    const std::vector<std::string> names = {"Enter", "Esc", "Backspace", "Tab",  "lt",   "Up",    "Down", "Left",
+                                            "Right", "Home", "End",      "Ins",  "Del",  "PgUp",  "PgDn", "F1",
+                                            "F2",    "F3",  "F4",        "F5",   "F6",   "F7",    "F8",   "F9",
+                                            "F10",   "F11", "F12",       "shot", "ahead"};
+    for (const auto& name : names) EXPECT_NE(out.find("<" + name + ">"), std::string::npos) << name << "\n" << out;
+    std::filesystem::remove_all(dir);
+
+    // The same session in two spellings of its key names dumps the same.
+    const auto a = run_session("x2<Backspace>3<shot><Esc>4<shot>");
+    const auto b = run_session("x2<BACKSPACE>3<SHOT><esc>4<Shot>");
+    ASSERT_EQ(a.dumps.size(), 3u) << a.report();
+    ASSERT_EQ(b.dumps.size(), 3u) << b.report();
+    EXPECT_TRUE(row_is(a.dumps[0], 25, "      Spiegel Durchmesser = mm. ? 3")) << a.report();
+    EXPECT_TRUE(row_is(a.dumps[1], 25, "      Spiegel Durchmesser = mm. ? 4")) << a.report();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(a.dumps[i].text, b.dumps[i].text) << i;
 }
 
 }  // namespace

@@ -46,6 +46,40 @@ TEST(KeyScript, NamedKeysGiveTheirKeyTexts) {
     EXPECT_EQ(keys_of("1<lt>2<Enter>"), (Keys{"1", "<", "2", "\r"}));
 }
 
+TEST(KeyScript, KeyNamesAreTakenInAnyCase) {
+    struct Case {
+        std::string_view text;
+        Keys keys;
+    };
+    const Case cases[] = {
+        {"<enter>", {"\r"}},       {"<ESC>", {"\x1b"}},        {"<bAcKsPaCe>", {"\x08"}},
+        {"<LT>", {"<"}},            {"<pgdn>", {scan(81)}},     {"<f12>", {scan(134)}},
+        {"<DEL><del>", {scan(83), scan(83)}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(keys_of(c.text), c.keys) << c.text;
+    std::string error;
+    const auto items = parse_key_script("<SHOT><Ahead>1", "k", error);
+    EXPECT_EQ(error, "");
+    const std::vector<ScriptItem> expected = {{ScriptItem::Kind::shot, "", false}, {ScriptItem::Kind::key, "1", true}};
+    EXPECT_EQ(items, expected);
+}
+
+TEST(KeyScript, EveryListedNameIsAKeyName) {
+    // The list the help shows: each one parses, as written and in capitals.
+    const auto names = key_names();
+    EXPECT_EQ(names.size(), 29u);  // 15 keys, F1 to F12, shot and ahead
+    for (const auto name : names) {
+        std::string upper(name);
+        for (auto& ch : upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
+        for (const std::string& written : {"<" + std::string(name) + ">", "<" + upper + ">"}) {
+            std::string error;
+            const auto items = parse_key_script(written + (name == "ahead" ? "1" : ""), "k", error);
+            EXPECT_EQ(error, "") << written;
+            EXPECT_FALSE(items.empty()) << written;
+        }
+    }
+}
+
 TEST(KeyScript, ShotsAndKeysTypedAhead) {
     std::string error;
     const auto items = parse_key_script("1<shot><ahead>2<ahead><shot>3\n", "k", error);
@@ -70,7 +104,7 @@ TEST(KeyScript, WhatIsNoKeyIsReportedWithLineAndColumn) {
         {"1\r\n2\r3\n 4 < 5", "keys.txt:4:4: ", "<"},     // a lone "<"
         {"<Enter", "keys.txt:1:1: ", "<"},                // never closed
         {"<Enter\n>", "keys.txt:1:1: ", "<"},             // a name does not span lines
-        {"<enter>", "keys.txt:1:1: ", "<enter>"},         // names are written as given
+        {"<Entr>", "keys.txt:1:1: ", "<Entr>"},           // a name as written
         {"<<Esc>", "keys.txt:1:1: ", "<"},
         {"12€", "keys.txt:1:3: ", "€"},                   // outside code page 437
         {"x\n\xC3", "keys.txt:2:1: ", "UTF-8"},

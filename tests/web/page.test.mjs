@@ -1,9 +1,12 @@
 // The knifeedge page in headless Chromium, typed as a new user would: at the
 // title, the table, the curve and the menu the canvas holds, pixel for pixel,
-// what the headless program dumps for the same keys; the tones come in the
-// same order and lengths; the screen is scaled by whole factors; waiting
-// costs the browser almost nothing and a key ends the wait at once; "Download
-// results" saves the CSV the native program writes for the same keys; choice 5
+// what the headless program dumps for the same keys, with no cursor; the
+// curve is on the canvas within 100 ms of its key, while its tones sound; at
+// a prompt a cursor blinks where the next character goes, over a canvas that
+// holds the dump as it is; the tones come in the same order and lengths; the
+// screen is scaled by whole factors; waiting costs the browser almost nothing
+// and a key ends the wait at once; "Download results" saves the CSV the
+// native program writes for the same keys; choice 5
 // leaves the end message, and a reload starts a new session (a ten-zone
 // paraboloid, compared as well); nothing is fetched from anywhere but the
 // page's own server.
@@ -179,34 +182,75 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(pageUrl);
 
+  // Frames that reach the canvas after the key the test arms for, each with
+  // its time after that key and the tones started by then.
+  const watchFrames = () => page.evaluate(() => {
+    const k = window.Module.knifeedge;
+    const show = k.showFrame;
+    const watch = { armed: false, keyAt: 0, frames: [] };
+    window.knifeedgeWatch = watch;
+    document.addEventListener('keydown', () => {
+      if (watch.armed && !watch.keyAt) watch.keyAt = performance.now();
+    }, true);
+    k.showFrame = function (rgba, width, height) {
+      show(rgba, width, height);
+      if (!watch.keyAt || watch.frames.length >= 8) return;
+      const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, width, height).data;
+      let binary = '';
+      for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+      watch.frames.push({ ms: performance.now() - watch.keyAt, tones: k.tones.length, width, height, rgba: btoa(binary) });
+    };
+  });
+  const cursorShown = () => page.evaluate(() => getComputedStyle(document.getElementById('cursor')).display !== 'none');
+
   let keysPressed = 0;
   // Keys go in one at a time, each once the program waits for it, as a
   // person types: a key typed while the program is busy may be one it
   // discards on purpose.
   const programWaits = () => page.waitForFunction((n) => window.Module.knifeedge.waitingAfterKeys === n,
                                                   keysPressed, { timeout: 20000 });
-  async function type(script, onShot) {
+  async function type(script, onShot, beforeKey = async () => {}) {
     for (const item of items(script)) {
       await programWaits();
       if (item.shot) { await onShot(); continue; }
+      await beforeKey(item);
       await page.keyboard.press(item.key);
       ++keysPressed;
     }
   }
 
   // Types the session, comparing the canvas with the dump at each shot.
-  async function typeAndCompare(script, folder, names) {
+  // `beforeKey(item, shotsSoFar)` runs before each key is pressed.
+  async function typeAndCompare(script, folder, names, beforeKey = async () => {}) {
     let shot = 0;
     await type(script, async () => {
       const problem = differences(await canvasPixels(page), dumpPng(folder, shot + 1));
       assert.equal(problem, null, `at the ${names[shot]}: ${problem}\nheadless screen:\n${dumpText(folder, shot + 1)}`);
+      // Single-key waits, all of them: no cursor.
+      assert.equal(await cursorShown(), false, `a cursor at the ${names[shot]}`);
       ++shot;
-    });
+    }, (item) => beforeKey(item, shot));
     assert.equal(shot, names.length);
   }
 
+  await watchFrames();
   await t.test('the canvas holds what the headless program dumps at the title, the table, the curve and the menu', async () => {
-    await typeAndCompare(session, dump, shotNames);
+    // The frames after the curve's key "2" (after the table's shot and its
+    // key) are kept for the next test.
+    await typeAndCompare(session, dump, shotNames, async (item, shots) => {
+      if (shots === 2 && item.key === '2') await page.evaluate(() => { window.knifeedgeWatch.armed = true; });
+    });
+  });
+
+  await t.test('the curve is on the canvas within 100 ms of its key, while its ten tones sound', async () => {
+    const frames = await page.evaluate(() => window.knifeedgeWatch.frames);
+    const curve = dumpPng(dump, 3);
+    const first = frames.find((f) => differences(f, curve) === null);
+    assert.ok(first, `none of ${frames.length} frames after the key is the curve`);
+    console.log(`curve on the canvas ${first.ms.toFixed(1)} ms after its key, ${first.tones} of its tones started`);
+    assert.ok(first.ms < 100, `the curve came ${first.ms.toFixed(0)} ms after its key`);
+    // Tones of 1/18.2 s each, one after the other: the last ones are yet to come.
+    assert.ok(first.tones < 10, `the curve came after all ${first.tones} tones had started`);
   });
 
   await t.test('"Download results" saves the CSV of the native program for the same keys, but for the times', async () => {
@@ -289,6 +333,52 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
     await page.reload();
     keysPressed = 0;
     await typeAndCompare(secondSession, secondDump, secondShotNames);
+  });
+
+  await t.test('at a prompt a cursor blinks where the next character goes, and the canvas is the dump', async () => {
+    // The diameter prompt with "20" typed.
+    const promptDump = path.join(dir, 'dump3');
+    const headless = headlessRun(promptDump, '\n20');
+    assert.equal(headless.status, 3, `the headless program: ${headless.stderr}`);
+    await page.reload();
+    keysPressed = 0;
+    await type('\n20', async () => {});
+    await programWaits();
+    const row = 25;
+    const column = dumpText(promptDump, 1).split('\n')[row - 1].trimEnd().length + 1;
+    assert.equal(differences(await canvasPixels(page), dumpPng(promptDump, 1)), null, 'the canvas holds a cursor');
+    const place = await page.evaluate(() => {
+      const canvas = document.getElementById('screen').getBoundingClientRect();
+      const bar = document.getElementById('cursor');
+      const box = bar.getBoundingClientRect();
+      const scale = canvas.width / 640;
+      return { x: (box.left - canvas.left) / scale, y: (box.top - canvas.top) / scale, width: box.width / scale,
+               height: box.height / scale, colour: getComputedStyle(bar).backgroundColor };
+    });
+    assert.deepEqual([place.x, place.y, place.width, place.height], [8 * (column - 1), 16 * (row - 1) + 13, 8, 2]);
+    // The colour of the echo: a lit pixel of the "0" before the cursor.
+    const png = dumpPng(promptDump, 1);
+    let ink = null;
+    for (let y = 16 * (row - 1); y < 16 * row && !ink; ++y)
+      for (let x = 8 * (column - 2); x < 8 * (column - 1) && !ink; ++x) {
+        const k = 4 * (y * png.width + x);
+        if (png.data[k] || png.data[k + 1] || png.data[k + 2]) ink = `rgb(${png.data[k]}, ${png.data[k + 1]}, ${png.data[k + 2]})`;
+      }
+    assert.equal(place.colour, ink);
+    // About two blinks a second: lit and dark in turn, each about 250 ms.
+    const seen = await page.evaluate(async () => {
+      const bar = document.getElementById('cursor');
+      const states = [];
+      const end = performance.now() + 2000;
+      while (performance.now() < end) {
+        states.push(getComputedStyle(bar).visibility);
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+      return states;
+    });
+    let changes = 0;
+    for (let i = 1; i < seen.length; ++i) if (seen[i] !== seen[i - 1]) ++changes;
+    assert.ok(changes >= 4 && changes <= 10, `${changes} changes between lit and dark in 2 s`);
   });
 
   await t.test('the page fetched nothing from elsewhere and raised no error', async () => {

@@ -1,8 +1,9 @@
 // The real window under a private Xvfb, driven through a Screen: what X
 // shows must be the framebuffer through the palette at a whole factor, with
 // the text mode letterboxed; keys typed with xdotool come back as key texts,
-// in order, once each; F12 saves the screen; SIGINT ends the session; and a
-// window waiting for a key costs next to no processor time.
+// in order, once each; a long drawing and the screen of a tone are shown
+// without a wait for a key; F12 saves the screen; SIGINT ends the session;
+// and a window waiting for a key costs next to no processor time.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -290,6 +291,24 @@ TEST_F(WindowOnXvfb, EchoOfAKeyIsOnTheWindowBeforeTheNextPollReturns) {
     screen_->put_chars(key);
     // One poll: the screen presents its frame, then looks at the keyboard.
     screen_->poll_key();
+    EXPECT_TRUE(shows_frame(shown(), 0, 0, 1));
+}
+
+TEST_F(WindowOnXvfb, ALongDrawingIsShownAsItGrowsAndATonesScreenBeforeItSounds) {
+    screen_->set_mode(12);
+    settle();
+    // Drawing for 150 ms without a poll: what has been drawn is on the
+    // window by the end, though the program has not waited for a key.
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int n = 0; std::chrono::steady_clock::now() - t0 < 150ms; ++n) {
+        screen_->draw_line(Point{0, 0}, Point{static_cast<float>(n % 640), 479}, 12, LineKind::filled_box);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(shown().at(0, 240), 0xff5555u) << "attribute 12 by default is 63,21,21";
+
+    // A tone: the screen it belongs to is on the window before it sounds.
+    screen_->draw_line(Point{0, 0}, Point{639, 479}, 9, LineKind::filled_box);
+    screen_->play_tone(500, 1);
     EXPECT_TRUE(shows_frame(shown(), 0, 0, 1));
 }
 

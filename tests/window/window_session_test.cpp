@@ -1,8 +1,10 @@
 // A whole session of the program in its real window under a private Xvfb,
 // typed with xdotool as a new user would: what the window shows at the
 // table, the curve and the menu must be, pixel for pixel, what the headless
-// run of the same keys dumps at the same points; waiting at the menu costs
-// under one percent of a core; choice 5 ends the program with status 0.
+// run of the same keys dumps at the same points; the curve is shown while
+// its tones still sound; a cursor blinks at a prompt and nowhere else;
+// waiting at the menu costs under one percent of a core; choice 5 ends the
+// program with status 0.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -276,6 +279,196 @@ TEST_F(WindowSession, InterruptAtTheTitleEndsTheProgramWithStatus0) {
     // What Ctrl+C in the terminal sends; SDL makes it the window's quit.
     kill(program.pid(), SIGINT);
     EXPECT_EQ(program.wait_exit(10s), 0) << program.standard_error();
+}
+
+// The 16-bit samples SDL's disk audio driver has written so far.
+std::vector<std::int16_t> audio_samples(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+TEST_F(WindowSession, TheCurveIsShownWithin100msOfItsKeyWhileItsTonesSound) {
+    const std::string to_menu = "x200\n1200\n\n\n\n\n\n\n0\n0.1\n0.2\n0.3\n\n";
+    const e2e::Session headless = e2e::run_session(to_menu + "<shot>2<shot> \n<shot>5");
+    ASSERT_EQ(headless.exit_status, 0) << headless.report();
+    ASSERT_EQ(headless.dumps.size(), 4u) << headless.report();
+    // The closed profile's ten tones of one tick each, 0.55 s in all.
+    ASSERT_EQ(headless.tones.size(), 10u) << headless.report();
+
+    // The tones go into a file as the device plays them, in real time.
+    const auto audio = dir_ / "audio.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", audio.c_str(), 1);
+    const auto key_file = dir_ / "keys.txt";
+    std::ofstream(key_file, std::ios::binary) << to_menu;
+    WindowedProgram program(dir_, {"--keys", key_file.string()});
+    ASSERT_GT(program.pid(), 0) << "cannot start " << KNIFEEDGE_BINARY;
+    const std::string window_id = testing::find_window("knifeedge");
+    ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
+    testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
+    ASSERT_TRUE(comes_to_show(window_id, headless.dumps[0])) << "at the menu";
+    // The audio opens once the program waits with its screen shown.
+    for (int tries = 0; tries < 100 && !std::filesystem::exists(audio); ++tries) std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(std::filesystem::exists(audio)) << "the disk audio driver did not open\n" << program.standard_error();
+    std::this_thread::sleep_for(300ms);
+
+    type("2");
+    const auto key_sent = std::chrono::steady_clock::now();
+    std::this_thread::sleep_until(key_sent + 100ms);
+    const auto shown = testing::read_window(window_id);
+    const auto samples = audio_samples(audio);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_TRUE(same_pixels(*shown, headless.dumps[1])) << "100 ms after the key";
+
+    // How far the tones had got once the window had been read: started, and
+    // not all of them played.
+    std::size_t first = 0;
+    while (first < samples.size() && samples[first] == 0) ++first;
+    ASSERT_LT(first, samples.size()) << "no tone had started";
+    const double played_s = static_cast<double>(samples.size() - first) / 44100;
+    std::printf("the window was read when %.0f ms of the tones had played\n", 1000 * played_s);
+    EXPECT_LT(played_s, 10 / 18.2) << "all tones had been played";
+
+    ASSERT_TRUE(comes_to_show(window_id, headless.dumps[1])) << "at the curve";
+    type(" \n");
+    ASSERT_TRUE(comes_to_show(window_id, headless.dumps[2])) << "at the menu again";
+    type("5");
+    EXPECT_EQ(program.wait_exit(10s), 0) << program.standard_error();
+}
+
+// What the window shows against a headless dump: the same pixels, or the
+// same but for the cursor's underline, lit; or anything else.  The text
+// mode's 400 rows stand in the middle of the window's 480.
+enum class Look { dump, dump_with_cursor, other };
+
+struct CursorBar {
+    int x, y, w, h;
+    std::uint32_t rgb;
+};
+
+Look look_of(const XPicture& shown, const e2e::Png& dump, const std::optional<CursorBar>& bar) {
+    if (shown.width != dump.width || shown.height < dump.height) return Look::other;
+    const int top = (shown.height - dump.height) / 2;
+    bool cursor_lit = bar.has_value();
+    bool any_difference = false;
+    for (int y = 0; y < dump.height; ++y)
+        for (int x = 0; x < dump.width; ++x) {
+            const auto p = dump.at(x, y);
+            const std::uint32_t want = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+            const bool in_bar = bar && x >= bar->x && x < bar->x + bar->w && y >= bar->y && y < bar->y + bar->h;
+            const std::uint32_t got = shown.at(x, y + top);
+            if (got != want) {
+                any_difference = true;
+                if (!in_bar) return Look::other;
+            }
+            if (in_bar && got != bar->rgb) cursor_lit = false;
+        }
+    if (!any_difference) return Look::dump;
+    return cursor_lit ? Look::dump_with_cursor : Look::other;
+}
+
+TEST_F(WindowSession, ACursorBlinksWhereTheTypedLineGoesOnAndOnlyThere) {
+    struct Case {
+        std::string keys;
+        bool reads_a_line;
+        const char* where;
+    };
+    const Case cases[] = {
+        {"", false, "the title"},
+        {"x20", true, "the diameter prompt, 20 typed"},
+        {"x200\n1200\n\n\n\n\n\n\n0\n0.1\n0.2\n0.3\n\n", false, "the menu"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const e2e::Session headless = e2e::run_session(c.keys);
+        ASSERT_EQ(headless.exit_status, 3) << headless.report();
+        const e2e::Dump& dump = headless.last();
+        const auto png = e2e::read_png(dump.png_path);
+        ASSERT_TRUE(png.has_value());
+
+        std::optional<CursorBar> bar;
+        if (c.reads_a_line) {
+            // Row 25, after the typed "20"; the colour of its echo.
+            const int row = 25;
+            const std::string text = dump.row(row);
+            const int col = static_cast<int>(text.find_last_not_of(' ')) + 2;
+            ASSERT_EQ(dump.cells(row, col - 2, 2), "20");
+            std::uint32_t ink = 0;
+            for (int y = 16 * (row - 1); y < 16 * row; ++y)
+                for (int x = 8 * (col - 2); x < 8 * (col - 1); ++x) {
+                    const auto p = png->at(x, y);
+                    if (p != e2e::Rgb8{0, 0, 0}) ink = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+                }
+            ASSERT_NE(ink, 0u);
+            bar = CursorBar{8 * (col - 1), 16 * (row - 1) + 13, 8, 2, ink};
+        }
+
+        const auto key_file = dir_ / "keys.txt";
+        std::ofstream(key_file, std::ios::binary | std::ios::trunc) << c.keys;
+        // F12 saves into the program's current folder.
+        const auto old_dir = std::filesystem::current_path();
+        std::filesystem::current_path(dir_);
+        WindowedProgram program(dir_, {"--keys", key_file.string()});
+        std::filesystem::current_path(old_dir);
+        ASSERT_GT(program.pid(), 0) << "cannot start " << KNIFEEDGE_BINARY;
+        const std::string window_id = testing::find_window("knifeedge");
+        ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
+        testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
+
+        // Until the window shows the screen, then for 2.5 s.
+        const auto give_up = std::chrono::steady_clock::now() + 20s;
+        std::optional<std::chrono::steady_clock::time_point> end;
+        int dark = 0, lit = 0, flips = 0, others_after_start = 0;
+        Look last = Look::other;
+        while (std::chrono::steady_clock::now() < (end ? *end : give_up)) {
+            const auto shown = testing::read_window(window_id);
+            if (!shown) continue;
+            const Look look = look_of(*shown, *png, bar);
+            if (!end) {
+                if (look == Look::other) {
+                    std::this_thread::sleep_for(50ms);
+                    continue;
+                }
+                end = std::chrono::steady_clock::now() + 2500ms;
+            }
+            if (look == Look::other) ++others_after_start;
+            if (look == Look::dump) ++dark;
+            if (look == Look::dump_with_cursor) ++lit;
+            if (look != Look::other && last != Look::other && look != last) ++flips;
+            if (look != Look::other) last = look;
+        }
+        ASSERT_TRUE(end.has_value()) << "the window never showed the screen\n" << dump.grid();
+        EXPECT_EQ(others_after_start, 0) << "something besides the cursor changed";
+        std::printf("%s: %d dark, %d lit, %d flips in 2.5 s\n", c.where, dark, lit, flips);
+        if (!c.reads_a_line) {
+            EXPECT_EQ(lit, 0);
+            continue;
+        }
+        // About two blinks a second: 10 flips in 2.5 s, fewer when the
+        // window was read too seldom to see each one.
+        EXPECT_GE(lit, 2);
+        EXPECT_GE(dark, 2);
+        EXPECT_GE(flips, 4);
+        EXPECT_LE(flips, 12);
+
+        // The F12 picture is the screen, without the cursor.
+        testing::run_command({"xdotool", "key", "F12"});
+        std::optional<std::filesystem::path> saved;
+        for (int tries = 0; tries < 100 && !saved; ++tries) {
+            for (const auto& entry : std::filesystem::directory_iterator(dir_))
+                if (entry.path().extension() == ".png") saved = entry.path();
+            if (!saved) std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_TRUE(saved.has_value()) << program.standard_error();
+        std::this_thread::sleep_for(200ms);  // written whole
+        const auto picture = e2e::read_png(saved->string());
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(picture->rgb, png->rgb) << "the F12 picture is not the screen as dumped";
+        std::filesystem::remove(*saved);
+    }
 }
 
 TEST(WindowlessDesktop, ProgramSaysSoInOneLineNamingHeadlessAndEndsWithStatus2) {

@@ -396,6 +396,14 @@ def check_dumps(dump_dir, ended_by_choice_5, mirror):
     return None
 
 
+def unexpected_stderr(err, status):
+    """Standard error other than the one line that says where the keys ran out."""
+    lines = err.strip().splitlines()
+    if status == 3 and len(lines) == 1 and ": the keys ran out " in lines[0]:
+        return False
+    return bool(lines)
+
+
 def run_one(binary, seed, index, timeout_s, work):
     keys, mirror = session_walk(seed, index)
     folder = tempfile.mkdtemp(prefix="s%d-%d-" % (seed, index), dir=work)
@@ -416,7 +424,7 @@ def run_one(binary, seed, index, timeout_s, work):
         problem = "no end within %g s" % timeout_s
     elif status not in (0, 3):
         problem = "exit status %d" % status
-    elif any(mark in err for mark in SANITIZER_MARKS) or err.strip():
+    elif any(mark in err for mark in SANITIZER_MARKS) or unexpected_stderr(err, status):
         problem = "standard error: " + err.strip().splitlines()[0]
     else:
         problem = check_dumps(dump_dir, status == 0, mirror)

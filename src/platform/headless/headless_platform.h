@@ -31,6 +31,11 @@ public:
     // The end of the run: the frame as it stands, then tones.txt.
     void finish(const Frame& final_frame);
 
+    // After the keys ran out (status 3), where the program waited, in one
+    // line: the row of the text cursor (the input row) as the screen shows it,
+    // e.g. `the keys ran out at row 25: "Spiegel Durchmesser = mm. ? 20"`.
+    std::string out_of_keys_message() const;
+
     const std::optional<Frame>& last_frame() const { return frame_; }
     const std::vector<RecordedTone>& tones() const { return tones_; }
     int dumps_written() const { return dumps_ ? dumps_->dumps_written() : 0; }
@@ -45,6 +50,7 @@ private:
     bool last_poll_empty_ = false;
     std::optional<DumpFolder> dumps_;
     std::optional<Frame> frame_;
+    std::optional<Frame> waited_at_;  // where the keys ran out
     std::vector<RecordedTone> tones_;
     bool dump_error_reported_ = false;
 };

@@ -1,9 +1,12 @@
-// Parses a key file into the keys it types and the dumps it asks for.
+// Reads a key file, bounded, and parses it into the keys it types and the
+// dumps it asks for.
 #include "platform/keys/key_script.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
+#include "platform/files/user_files.h"
 #include "platform/keys/key_texts.h"
 #include "screen/cp437.h"
 
@@ -44,9 +47,17 @@ const std::vector<NamedKey>& named_keys() {
     return keys;
 }
 
+// Key names are ASCII; they match in any case.
+bool same_name(std::string_view a, std::string_view b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower(x) == lower(y);
+           });
+}
+
 std::optional<std::string> key_of_name(std::string_view name) {
     for (const auto& k : named_keys())
-        if (k.name == name) return k.key;
+        if (same_name(k.name, name)) return k.key;
     return std::nullopt;
 }
 
@@ -104,9 +115,9 @@ private:
             return false;
         }
         const std::string_view name = text_.substr(pos_ + 1, close - pos_ - 1);
-        if (name == "shot") {
+        if (same_name(name, "shot")) {
             items_.push_back({ScriptItem::Kind::shot, {}, false});
-        } else if (name == "ahead") {
+        } else if (same_name(name, "ahead")) {
             if (!pending_ahead_) {
                 ahead_line_ = line_;
                 ahead_column_ = column_;
@@ -151,6 +162,32 @@ private:
 std::vector<ScriptItem> parse_key_script(std::string_view text, std::string_view file_name, std::string& error) {
     error.clear();
     return Parser(text, file_name, error).parse();
+}
+
+std::optional<std::vector<ScriptItem>> read_key_file(const std::string& path, std::string& error) {
+    error.clear();
+    bool larger = false;
+    // One byte beyond the limit tells a file of exactly 1 MiB from a larger one.
+    const std::optional<std::string> text = read_regular_file(path, max_key_file_bytes + 1, larger, error);
+    if (!text) {
+        error = "cannot read the key file " + error;
+        return std::nullopt;
+    }
+    if (larger || text->size() > max_key_file_bytes) {
+        error = path + ": a key file may hold at most 1 MiB (" + std::to_string(max_key_file_bytes) + " bytes)";
+        return std::nullopt;
+    }
+    auto items = parse_key_script(*text, path, error);
+    if (!error.empty()) return std::nullopt;
+    return items;
+}
+
+std::vector<std::string_view> key_names() {
+    std::vector<std::string_view> names;
+    for (const auto& k : named_keys()) names.push_back(k.name);
+    names.push_back("shot");
+    names.push_back("ahead");
+    return names;
 }
 
 std::vector<std::string> script_keys(const std::vector<ScriptItem>& items) {

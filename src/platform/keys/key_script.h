@@ -1,10 +1,15 @@
 // Key files: the keys of a session, in order, as UTF-8 text.  Every character
-// is the key that types it and a line break is Enter; names in angle brackets
-// stand for keys that type no character (<Esc>, <F1>, <lt> for "<", ...).
-// <shot> asks for a dump of the screen the next time the program waits for a
-// key; <ahead> makes the key after it typed before the program asks.
+// is the key that types it and a line break is Enter; names in angle brackets,
+// in any case, stand for keys that type no character (<Esc>, <F1>, <lt> for
+// "<"; key_names lists them all).  <shot> asks for a dump of the screen the
+// next time the program waits for a key; <ahead> makes the key after it
+// typed before the program asks.  A key file is read in bounded memory: one
+// larger than max_key_file_bytes is refused, as is anything but a regular
+// file (a folder, a FIFO, a device).
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +28,17 @@ struct ScriptItem {
 // "FILE:LINE:COLUMN: ..." in `error` (line and column count characters
 // from 1).
 std::vector<ScriptItem> parse_key_script(std::string_view text, std::string_view file_name, std::string& error);
+
+// The items of the key file at `path`, or nullopt and a one-line message
+// naming the file in `error`: the file cannot be read, is no regular file,
+// is larger than max_key_file_bytes, or does not parse.
+std::optional<std::vector<ScriptItem>> read_key_file(const std::string& path, std::string& error);
+
+inline constexpr std::size_t max_key_file_bytes = std::size_t{1} << 20;  // 1 MiB
+
+// Every key name a key file may hold between angle brackets, in the case
+// the help shows them: the keys first, then "shot" and "ahead".
+std::vector<std::string_view> key_names();
 
 // Only the keys, in order, as poll_key texts.
 std::vector<std::string> script_keys(const std::vector<ScriptItem>& items);

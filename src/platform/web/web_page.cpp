@@ -13,6 +13,15 @@ EM_JS(void, js_show_frame, (const std::uint8_t* rgba, int width_px, int height_p
     Module.knifeedge.showFrame(HEAPU8.subarray(rgba, rgba + width_px * height_px * 4), width_px, height_px);
 });
 
+EM_JS(void, js_show_cursor,
+      (int x_px, int y_px, int width_px, int height_px, int red, int green, int blue, int half_period_ms), {
+    Module.knifeedge.showCursor(x_px, y_px, width_px, height_px, red, green, blue, half_period_ms);
+});
+
+EM_JS(void, js_hide_cursor, (), {
+    Module.knifeedge.hideCursor();
+});
+
 EM_JS(void, js_start_tone, (float freq_hz, float duration_ticks, double duration_s), {
     Module.knifeedge.startTone(freq_hz, duration_ticks, duration_s);
 });
@@ -47,6 +56,13 @@ EM_JS(void, js_program_ended, (), {
 }  // namespace
 
 void page_show_frame(const std::uint8_t* rgba, int width_px, int height_px) { js_show_frame(rgba, width_px, height_px); }
+
+void page_show_cursor(int x_px, int y_px, int width_px, int height_px, int red, int green, int blue,
+                      int half_period_ms) {
+    js_show_cursor(x_px, y_px, width_px, height_px, red, green, blue, half_period_ms);
+}
+
+void page_hide_cursor() { js_hide_cursor(); }
 
 void page_start_tone(float freq_hz, float duration_ticks, double duration_s) {
     js_start_tone(freq_hz, duration_ticks, duration_s);

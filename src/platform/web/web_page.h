@@ -11,6 +11,13 @@ namespace knifeedge {
 // row) into the canvas, resizing it when the size changed.
 void page_show_frame(const std::uint8_t* rgba, int width_px, int height_px);
 
+// Shows the cursor over the canvas at a rectangle of screen pixels, in the
+// colour red, green, blue 0..255, lit first and blinking with the half
+// period; moves it if it is shown already.
+void page_show_cursor(int x_px, int y_px, int width_px, int height_px, int red, int green, int blue,
+                      int half_period_ms);
+void page_hide_cursor();
+
 // Starts a tone now, or right after the one the page is still sounding.
 // Without audio (none yet before the first key, or none at all) it is
 // silent; the page records it all the same.

@@ -1,5 +1,9 @@
-// Frames in, canvas pixels out; the page's keydown events in, key texts
-// out; tone requests in, timed square waves out.
+// Frames in, canvas pixels out (with the page's blinking cursor over them
+// while the program reads a typed line); the page's keydown events in, key
+// texts out; tone requests in, timed square waves out.  A frame reaches the
+// canvas when the program waits for a key and when it starts a tone; the
+// browser paints it at its next turn, which every wait and every tone after
+// the first gives it.
 #include "platform/web/web_platform.h"
 
 #include <emscripten/html5.h>
@@ -46,6 +50,7 @@ WebPlatform::~WebPlatform() {
 
 void WebPlatform::present(const Frame& frame) {
     if (frame.attrs == nullptr || frame.palette == nullptr) return;
+    show_cursor(line_cursor(frame), *frame.palette);
     if (shown_ && frame.generation == shown_generation_) return;
     const int width = std::clamp(frame.width_px, 0, 640);
     const int height = std::clamp(frame.height_px, 0, 480);
@@ -93,6 +98,18 @@ void WebPlatform::play_tone(float freq_hz, float duration_ticks) {
     const double seconds = tone_seconds(duration_ticks);
     page_start_tone(freq_hz, duration_ticks, seconds);
     tone_end_ms_ = page_now_ms() + seconds * 1000;
+}
+
+void WebPlatform::show_cursor(const std::optional<LineCursor>& cursor, const Palette& palette) {
+    if (cursor == cursor_) return;
+    cursor_ = cursor;
+    if (!cursor) {
+        page_hide_cursor();
+        return;
+    }
+    const Rgb6 c = palette[static_cast<std::size_t>(cursor->attr & 0x0F)];
+    page_show_cursor(cursor->x_px, cursor->y_px, cursor->width_px, cursor->height_px, level_to_8bit(c.r),
+                     level_to_8bit(c.g), level_to_8bit(c.b), line_cursor_half_period_ms);
 }
 
 void WebPlatform::key_typed(std::string key) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ public:
     WebPlatform(const WebPlatform&) = delete;
     WebPlatform& operator=(const WebPlatform&) = delete;
 
-    // Converts and shows the frame when its generation has changed.
+    // Converts and shows the frame when its generation has changed; shows,
+    // moves or hides the page's cursor as the frame's line input says.
     void present(const Frame& frame) override;
     // A key typed on the page, or empty; a poll that follows an empty one
     // first sleeps until a key comes (or half a second has passed), so that
@@ -35,7 +37,10 @@ public:
     void key_typed(std::string key);
 
 private:
+    void show_cursor(const std::optional<LineCursor>& cursor, const Palette& palette);
+
     std::deque<std::string> keys_;
+    std::optional<LineCursor> cursor_;  // as the page shows it
     bool last_poll_empty_ = false;
     int keys_taken_ = 0;
     int keys_taken_reported_ = -1;

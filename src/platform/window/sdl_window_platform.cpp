@@ -1,14 +1,18 @@
 // The desktop window: frames of the screen in, scaled pixels on the desktop
-// out; key presses and typed text in, key texts out; tones through the
-// audio device.  Everything SDL does for the program happens here, on the
-// program's own thread.
+// out, with a blinking cursor over them while the program reads a typed
+// line; key presses and typed text in, key texts out; tones through the
+// audio device.  A frame is shown when the program waits for a key, when it
+// starts a tone, and every 16 ms while it draws for longer.  Everything SDL
+// does for the program happens here, on the program's own thread.
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,11 @@ namespace {
 // calls), and how soon a Ctrl+C from the terminal is seen.
 constexpr int idle_wait_ms = 100;
 constexpr const char* window_title = "knifeedge";
+// While the program draws for longer than this, what it has drawn so far is
+// shown every so often.
+constexpr std::chrono::milliseconds drawing_frame_interval{16};
+
+using Clock = std::chrono::steady_clock;
 
 std::string sdl_reason() {
     std::string reason = SDL_GetError();
@@ -43,6 +52,7 @@ public:
     bool open(std::string& error);
 
     void present(const Frame& frame) override;
+    void still_drawing(const Frame& frame) override;
     std::string poll_key() override;
     void play_tone(float freq_hz, float duration_ticks) override;
     void type_first(std::vector<std::string> keys) override;
@@ -54,6 +64,10 @@ private:
     void upload(const Frame& frame);
     void repaint();
     void throw_if_closed() const;
+    bool keys_waiting() const { return !keys_.empty() || !script_keys_.empty(); }
+    void take_cursor(const Frame& frame);
+    bool cursor_lit(Clock::time_point now) const;
+    int wait_for_events_ms(Clock::time_point now) const;
     void open_tones() {
         if (!tones_) tones_ = std::make_unique<SdlTonePlayer>();
     }
@@ -71,7 +85,17 @@ private:
     std::uint64_t shown_generation_ = 0;
     bool uploaded_ = false;
     int shown_height_px_ = screen_area_height_px;
+    std::uint32_t shown_colours_[16] = {};
     bool needs_repaint_ = true;
+    // When the frame was last shown or the program last polled: the start of
+    // the drawing that still_drawing measures.
+    Clock::time_point shown_or_polled_at_ = Clock::now();
+
+    // The cursor of the frame shown, drawn over it while the program reads a
+    // line; it blinks from the moment it moved.
+    std::optional<LineCursor> cursor_;
+    Clock::time_point cursor_since_{};
+    bool cursor_drawn_lit_ = false;
 
     std::deque<std::string> script_keys_;  // from type_first
     std::deque<std::string> keys_;         // from the keyboard
@@ -169,11 +193,47 @@ void SdlWindowPlatform::present(const Frame& frame) {
     have_frame_ = true;
     // While typed keys wait, the program is about to draw again: show the
     // frame once they are used up.
-    if ((!uploaded_ || frame.generation != shown_generation_) && keys_.empty() && script_keys_.empty()) {
-        upload(frame);
-        needs_repaint_ = true;
+    if (!keys_waiting()) {
+        if (!uploaded_ || frame.generation != shown_generation_) {
+            upload(frame);
+            needs_repaint_ = true;
+        }
+        take_cursor(frame);
     }
     if (needs_repaint_) repaint();
+}
+
+void SdlWindowPlatform::still_drawing(const Frame& frame) {
+    if (frame.attrs == nullptr || frame.palette == nullptr || keys_waiting()) return;
+    const Clock::time_point now = Clock::now();
+    if (now - shown_or_polled_at_ < drawing_frame_interval) return;
+    last_frame_ = frame;
+    have_frame_ = true;
+    upload(frame);
+    take_cursor(frame);
+    repaint();
+}
+
+void SdlWindowPlatform::take_cursor(const Frame& frame) {
+    const std::optional<LineCursor> cursor = line_cursor(frame);
+    if (cursor == cursor_) return;
+    cursor_ = cursor;
+    cursor_since_ = Clock::now();
+    needs_repaint_ = true;
+}
+
+bool SdlWindowPlatform::cursor_lit(Clock::time_point now) const {
+    if (!cursor_) return false;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - cursor_since_).count();
+    return (ms / line_cursor_half_period_ms) % 2 == 0;
+}
+
+// How long an idle poll may wait for events: until the cursor blinks next.
+int SdlWindowPlatform::wait_for_events_ms(Clock::time_point now) const {
+    if (!cursor_) return idle_wait_ms;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - cursor_since_).count();
+    const int to_flip = line_cursor_half_period_ms - static_cast<int>(ms % line_cursor_half_period_ms);
+    return std::clamp(to_flip, 1, idle_wait_ms);
 }
 
 void SdlWindowPlatform::upload(const Frame& frame) {
@@ -191,6 +251,8 @@ void SdlWindowPlatform::upload(const Frame& frame) {
         std::uint32_t* dst = pixels_.data() + static_cast<std::ptrdiff_t>(y) * screen_area_width_px;
         for (int x = 0; x < width; ++x) dst[x] = colours[src[x] & 0x0F];
     }
+    std::copy(std::begin(colours), std::end(colours), std::begin(shown_colours_));
+    shown_or_polled_at_ = Clock::now();
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), screen_area_width_px * 4);
     shown_generation_ = frame.generation;
     shown_height_px_ = height;
@@ -210,6 +272,20 @@ void SdlWindowPlatform::repaint() {
         const SDL_Rect src{0, 0, screen_area_width_px, shown_height_px_};
         const SDL_Rect dst{place.x, place.y, place.w, place.h};
         SDL_RenderCopy(renderer_, texture_, &src, &dst);
+        // The cursor over the frame, scaled as the frame is.
+        cursor_drawn_lit_ = cursor_lit(Clock::now());
+        if (cursor_drawn_lit_ && place.w > 0 && shown_height_px_ > 0) {
+            const LineCursor& c = *cursor_;
+            const int x0 = place.x + c.x_px * place.w / screen_area_width_px;
+            const int x1 = place.x + (c.x_px + c.width_px) * place.w / screen_area_width_px;
+            const int y0 = place.y + c.y_px * place.h / shown_height_px_;
+            const int y1 = place.y + (c.y_px + c.height_px) * place.h / shown_height_px_;
+            const std::uint32_t rgb = shown_colours_[c.attr & 0x0F];
+            SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                                   static_cast<Uint8>(rgb), 255);
+            const SDL_Rect bar{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+            SDL_RenderFillRect(renderer_, &bar);
+        }
     }
     SDL_RenderPresent(renderer_);
 }
@@ -316,8 +392,10 @@ std::string SdlWindowPlatform::poll_key() {
         script_keys_.pop_front();
         return key;
     }
-    pump_events(waiting && keys_.empty() ? idle_wait_ms : 0);
+    pump_events(waiting && keys_.empty() ? wait_for_events_ms(Clock::now()) : 0);
     throw_if_closed();
+    shown_or_polled_at_ = Clock::now();
+    if (cursor_ && cursor_lit(shown_or_polled_at_) != cursor_drawn_lit_) needs_repaint_ = true;
     if (needs_repaint_) repaint();
     // The program waits and the frame is shown: time to open the audio.
     if (waiting) open_tones();
@@ -333,6 +411,13 @@ std::string SdlWindowPlatform::poll_key() {
 
 void SdlWindowPlatform::play_tone(float freq_hz, float duration_ticks) {
     throw_if_closed();
+    // The screen the tone belongs to is shown before it sounds, also while
+    // typed keys wait.
+    if (have_frame_ && (!uploaded_ || last_frame_.generation != shown_generation_)) {
+        upload(last_frame_);
+        take_cursor(last_frame_);
+        repaint();
+    }
     open_tones();
     tones_->play_tone(freq_hz, duration_ticks, [this] {
         pump_events(0);
