@@ -5,6 +5,7 @@
 // key; <ahead> makes the key after it typed before the program asks.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,5 +27,10 @@ std::vector<ScriptItem> parse_key_script(std::string_view text, std::string_view
 
 // Only the keys, in order, as poll_key texts.
 std::vector<std::string> script_keys(const std::vector<ScriptItem>& items);
+
+// The name a key file writes in angle brackets for the key text `key`
+// ("Esc" for "\x1b", "lt" for "<", "F1", ...); nullopt for a key that has
+// no name.
+std::optional<std::string_view> key_name(std::string_view key);
 
 }  // namespace knifeedge
