@@ -1,8 +1,13 @@
 // The knifeedge program in a browser tab: the dialogue on a Screen over the
-// web platform, from the title to the end; then the page says it has ended.
+// web platform, from the title to the end, every key it takes kept in the
+// page's session; then the page says it has ended.  A replayed session
+// that ended with choice 5 is taken up at the main menu instead: the
+// dialogue starts again and the replay stops short of that key.
 #include <memory>
+#include <string_view>
 
 #include "dialogue/dialogue.h"
+#include "platform/keys/session_recorder.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_platform.h"
 #include "screen/screen.h"
@@ -11,9 +16,16 @@ int main() {
     using namespace knifeedge;
     {
         WebPlatform platform;
-        // The framebuffer is large; it lives on the heap, not on the stack.
-        auto screen = std::make_unique<Screen>(platform, platform, platform);
-        run_dialogue(*screen);
+        RecordingKeySource keys(platform, [](std::string_view record) { page_session_record(record); });
+        for (;;) {
+            // The framebuffer is large; it lives on the heap, not on the stack.
+            auto screen = std::make_unique<Screen>(platform, keys, platform);
+            run_dialogue(*screen);
+            if (!platform.last_key_was_replayed()) break;
+            platform.replay_again_without_last_key();
+            keys.restart();
+            page_session_restart();
+        }
     }
     page_program_ended();
     return 0;
