@@ -278,8 +278,9 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
 // session continued, the rest typed; the canvas is what the headless
 // program dumps for the whole sequence.  The saved session file replays
 // headless to the same screen, the saved picture is the screen's own 640 x
-// 480 pixels, keys on the buttons never reach the program, and a session
-// file opened from the disk that ended with choice 5 resumes at the menu.
+// 480 pixels, keys on the buttons never reach the program, a session file
+// opened from the disk that ended with choice 5 resumes at the menu, and a
+// second tab keeps its own session beside the first one's.
 test('a kept session in the page', { timeout: 180000 }, async (t) => {
   assert.ok(pageUrl, 'KNIFEEDGE_PAGE_URL is not set (run scripts/web-test.sh)');
   assert.ok(binary && fs.existsSync(binary), `no native program at "${binary}" (KNIFEEDGE_BINARY)`);
@@ -338,7 +339,9 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
     }
     await programWaits();
   }
-  const storedSession = () => page.evaluate(() => window.localStorage.getItem('knifeedge.session'));
+  // The session the page wrote last.
+  const storedSession = (tab = page) => tab.evaluate(() =>
+    window.localStorage.getItem('knifeedge.session.' + window.localStorage.getItem('knifeedge.last-session')));
   const continueShown = () => page.evaluate(() => !document.getElementById('continue-session').hidden);
 
   await t.test('the page keeps every key typed, key by key', async () => {
@@ -421,6 +424,30 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
     assert.match(await page.textContent('#session-note'), /^bad\.keys:2:2: /);
     assert.equal(await page.evaluate(() => window.Module.knifeedge.waitingAfterKeys), 0);
     assert.equal(await continueShown(), true, 'the kept session can still be continued');
+  });
+
+  await t.test('a second tab keeps its own session and leaves the first one\'s alone', async () => {
+    await page.click('#continue-session');
+    keysTaken = keyCount(whole);
+    await programWaits();
+    const first = await storedSession();
+    assert.equal(first, whole.replaceAll('<shot>', ''));
+    const second = await context.newPage();
+    second.on('pageerror', (e) => errors.push(String(e)));
+    await second.goto(pageUrl);
+    await second.waitForFunction(() => window.Module.knifeedge.waitingAfterKeys === 0, null, { timeout: 20000 });
+    await second.keyboard.press('x');
+    await second.waitForFunction(() => window.Module.knifeedge.waitingAfterKeys === 1, null, { timeout: 20000 });
+    assert.equal(await storedSession(second), 'x');
+    // The first tab types on; each tab's session is whole.
+    await page.keyboard.press('1');
+    ++keysTaken;
+    await programWaits();
+    const sessions = await page.evaluate(() => Object.keys(window.localStorage)
+      .filter((k) => k.startsWith('knifeedge.session.')).map((k) => window.localStorage.getItem(k)));
+    assert.ok(sessions.includes(first + '1'), `the first tab's session is not kept whole: ${JSON.stringify(sessions)}`);
+    assert.ok(sessions.includes('x'), "the second tab's session is not kept");
+    await second.close();
     assert.deepEqual(errors, []);
   });
 });
