@@ -155,5 +155,13 @@ TEST_F(SessionResume, OptionsThatDoNotGoTogetherAreRefused) {
     }
 }
 
+TEST_F(SessionResume, HelpSaysWhereSessionsAreKeptHowToResumeAndHowToTurnItOff) {
+    std::string out, err;
+    ASSERT_EQ(e2e::run_binary({"--help"}, root_, out, err), 0) << err;
+    for (const char* words : {"knifeedge/sessions/", "~/.local/share/knifeedge/sessions/", "--resume [FILE]",
+                              "--no-session", "--session FILE", "choice 5"})
+        EXPECT_NE(out.find(words), std::string::npos) << words << "\n" << out;
+}
+
 }  // namespace
 }  // namespace knifeedge
