@@ -380,7 +380,9 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
 
   await t.test('"Save session" gives a session file that replays headless to the same screen', async () => {
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-session')]);
-    assert.match(download.suggestedFilename(), /^[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{6}\.keys$/);
+    // Named by the run's start, with a number when an earlier run started in
+    // the same second.
+    assert.match(download.suggestedFilename(), /^[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{6}(-[0-9]+)?\.keys$/);
     const saved = path.join(dir, 'saved.keys');
     await download.saveAs(saved);
     assert.equal(fs.readFileSync(saved, 'utf8'), whole.replaceAll('<shot>', ''));
@@ -448,6 +450,33 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
     assert.ok(sessions.includes(first + '1'), `the first tab's session is not kept whole: ${JSON.stringify(sessions)}`);
     assert.ok(sessions.includes('x'), "the second tab's session is not kept");
     await second.close();
+  });
+
+  await t.test('a full storage costs a line under the screen, and the session goes on', async () => {
+    // Filled up to the last character the browser allows.
+    await page.evaluate(() => {
+      for (let size = 1 << 20, n = 0; size >= 1; size >>= 1) {
+        for (;;) {
+          try { window.localStorage.setItem('filler-' + n++, 'x'.repeat(size)); } catch (e) { break; }
+        }
+      }
+    });
+    // The storage may still take a few characters: the table and the menu
+    // in turn until it takes no more.
+    let problem = '';
+    for (let n = 0; n < 40 && !/does not keep the session/.test(problem); ++n) {
+      await page.keyboard.press(n % 2 === 0 ? ' ' : '1');
+      ++keysTaken;
+      await programWaits();
+      problem = await page.textContent('#session-note');
+    }
+    assert.match(problem, /does not keep the session/);
+    await page.keyboard.press('2');  // and the program takes keys on
+    ++keysTaken;
+    await programWaits();
+    await page.evaluate(() => {
+      for (const k of Object.keys(window.localStorage)) if (k.startsWith('filler-')) window.localStorage.removeItem(k);
+    });
     assert.deepEqual(errors, []);
   });
 });

@@ -492,5 +492,23 @@ TEST_F(KeptSession, AnUnwritableSessionFolderCostsOneWarningLineAndTheSessionGoe
     }
 }
 
+TEST_F(KeptSession, NoSessionKeepsNothingAndSessionFileKeepsTheRunInThatFile) {
+    const std::string keys = std::string(halfway) + std::string(rest_to_menu) + "1 5";
+    const auto key_file = dir_ / "whole.keys";
+    std::ofstream(key_file, std::ios::binary) << keys;
+    {
+        WindowedProgram program(dir_, {"--keys", key_file.string(), "--no-session"});
+        ASSERT_GT(program.pid(), 0);
+        EXPECT_EQ(program.wait_exit(30s), 0) << program.standard_error();
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "data")) << "--no-session kept a file";
+    }
+    const auto named = dir_ / "mirror.keys";
+    WindowedProgram program(dir_, {"--keys", key_file.string(), "--session", named.string()});
+    ASSERT_GT(program.pid(), 0);
+    EXPECT_EQ(program.wait_exit(30s), 0) << program.standard_error();
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "data")) << "the sessions folder was used besides the named file";
+    EXPECT_EQ(std::regex_replace(file_text(named), std::regex("<ahead>"), ""), keys);
+}
+
 }  // namespace
 }  // namespace knifeedge
