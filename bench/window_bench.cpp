@@ -141,7 +141,7 @@ void window_idle_at_menu(benchmark::State& state) {
     constexpr auto idle_time = std::chrono::seconds(10);
     for (auto _ : state) {
         WindowReader reader(xvfb().display());
-        Child child({KNIFEEDGE_BINARY, "--keys", key_file}, {"DISPLAY=" + xvfb().display()});
+        Child child({KNIFEEDGE_BINARY, "--keys", key_file, "--no-session"}, {"DISPLAY=" + xvfb().display()});
         const auto shown = time_until_shown(child, reader, menu, std::chrono::seconds(20));
         if (!shown) {
             state.SkipWithError("the window never showed the main menu");

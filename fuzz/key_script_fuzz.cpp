@@ -1,41 +1,22 @@
 // Any bytes as a key file.  The parser either gives keys (one code page 437
 // byte other than zero, or a zero byte and a scan code) or no items and one
-// message "FILE:LINE:COLUMN: ..." with line and column from 1.  The keys it
-// gives, written back as a key file, read as the same keys.
+// message "FILE:LINE:COLUMN: ..." with line and column from 1.  The items it
+// gives, written back as a key file, read as the same items: keys, keys
+// typed ahead and shots.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "fuzz_keys.h"
 #include "platform/keys/key_script.h"
-#include "screen/cp437.h"
+#include "platform/keys/key_script_writer.h"
 
 namespace {
 
 using namespace knifeedge;
 
-// A key file that types `items` again.
-std::string written(const std::vector<ScriptItem>& items) {
-    static const std::pair<std::string_view, char> names[] = {
-        {"Enter", '\r'}, {"Esc", '\x1b'}, {"Backspace", '\x08'}, {"Tab", '\t'}, {"lt", '<'}};
-    std::string text;
-    for (const auto& item : items) {
-        if (item.kind == ScriptItem::Kind::shot) {
-            text += "<shot>";
-            continue;
-        }
-        if (item.ahead) text += "<ahead>";
-        if (item.key.size() == 2) return {};  // scan codes have names only for some keys
-        bool named = false;
-        for (const auto& [name, code] : names)
-            if (item.key[0] == code) {
-                text += "<" + std::string(name) + ">";
-                named = true;
-            }
-        if (!named) text += utf8_from_cp437(item.key);
-    }
-    return text;
-}
+// A key file that types `items` again: what a session file holds.
+std::string written(const std::vector<ScriptItem>& items) { return key_script_text(items); }
 
 }  // namespace
 
@@ -60,10 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (item.key.size() == 2) FUZZ_CHECK(item.key[0] == '\0');
     }
     const std::string again = written(items);
-    if (again.empty() && !items.empty()) return 0;
     std::string error_again;
     const auto items_again = parse_key_script(again, "again.txt", error_again);
     FUZZ_CHECK(error_again.empty());
-    FUZZ_CHECK(script_keys(items_again) == script_keys(items));
+    FUZZ_CHECK(items_again == items);
     return 0;
 }

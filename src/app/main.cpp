@@ -1,7 +1,8 @@
 // The knifeedge executable: reads the command line, builds the platform (the
 // window, or the headless one that types a key file and dumps the screen),
-// runs the dialogue on a Screen over it and turns the way the run ended into
-// the exit status.
+// keeps the keys the run takes in its session file and the results of its
+// reductions as CSV, runs the dialogue on a Screen over it and turns the way
+// the run ended into the exit status.
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -10,11 +11,13 @@
 #include <vector>
 
 #include "app/results_files.h"
+#include "app/session_setup.h"
 #include "dialogue/dialogue.h"
 #include "platform/headless/dump_files.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_run_status.h"
 #include "platform/keys/key_script.h"
+#include "platform/keys/session_recorder.h"
 #include "screen/screen.h"
 
 #if KNIFEEDGE_WITH_SDL
@@ -26,6 +29,7 @@ namespace {
 
 constexpr std::string_view usage_head =
     "Usage: knifeedge [--headless] [--keys FILE] [--dump DIR] [--log FILE]\n"
+    "                 [--no-session | --session FILE] [--resume [FILE]]\n"
     "\n"
     "Reduces Foucault knife-edge readings of a concave mirror taken with a\n"
     "Couder mask.  Without options the program opens a window.\n"
@@ -39,11 +43,26 @@ constexpr std::string_view usage_head =
     "                tones of the run to DIR/tones.txt\n"
     "  --log FILE    append the results of every reduction to FILE as CSV\n"
     "                rows (a header row first when FILE is new or empty)\n"
+    "  --no-session  keep no session file of this run\n"
+    "  --session FILE\n"
+    "                keep the keys of this run in FILE, a file that must not\n"
+    "                exist yet (also with --headless, which otherwise keeps\n"
+    "                none)\n"
+    "  --resume [FILE]\n"
+    "                replay the newest session file, or FILE, in the window,\n"
+    "                then the keyboard takes over; a session ended with\n"
+    "                choice 5 resumes at the main menu\n"
     "  --help        show this text\n"
     "\n"
+    "Sessions: every key the window takes is written at once to a new key\n"
+    "file, $XDG_DATA_HOME/knifeedge/sessions/YYYY-MM-DD_HHMMSS.keys (without\n"
+    "XDG_DATA_HOME: ~/.local/share/knifeedge/sessions/), so that nothing\n"
+    "typed is lost.  --keys replays such a file; --resume takes it up again\n"
+    "and keeps the replayed and the new keys in a new file.\n"
+    "\n"
     "Exit status: 0 at the end of the dialogue, 1 after \"Illegal function\n"
-    "call\", 2 for a bad command line or key file, 3 when the keys of a\n"
-    "headless run ran out.\n";
+    "call\", 2 for a bad command line, key file or session file to resume, 3\n"
+    "when the keys of a headless run ran out.\n";
 
 // The key names of key files, in any case, wrapped like the lines above.
 std::string usage_text() {
@@ -67,6 +86,10 @@ struct Options {
     std::optional<std::string> keys_file;
     std::optional<std::string> dump_dir;
     std::optional<std::string> log_file;
+    bool no_session = false;
+    std::optional<std::string> session_file;
+    bool resume = false;
+    std::optional<std::string> resume_file;
 };
 
 // The options, or nullopt and a one-line reason.
@@ -96,6 +119,19 @@ std::optional<Options> parse_options(const std::vector<std::string_view>& args, 
             if (!value_of(o.dump_dir)) return std::nullopt;
         } else if (a == "--log") {
             if (!value_of(o.log_file)) return std::nullopt;
+        } else if (a == "--no-session") {
+            o.no_session = true;
+        } else if (a == "--session") {
+            if (!value_of(o.session_file)) return std::nullopt;
+        } else if (a == "--resume") {
+            if (o.resume) {
+                error = "--resume is given twice";
+                return std::nullopt;
+            }
+            o.resume = true;
+            // The file is optional: the newest session without one.
+            if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-')
+                o.resume_file = std::string(args[++i]);
         } else {
             error = "unknown argument \"" + std::string(a) + "\"";
             return std::nullopt;
@@ -103,6 +139,14 @@ std::optional<Options> parse_options(const std::vector<std::string_view>& args, 
     }
     if (o.dump_dir && !o.headless && !o.help) {
         error = "--dump works only with --headless";
+        return std::nullopt;
+    }
+    if (o.no_session && o.session_file) {
+        error = "--no-session and --session exclude each other";
+        return std::nullopt;
+    }
+    if (o.resume && (o.headless || o.keys_file) && !o.help) {
+        error = "--resume works only in the window and without --keys";
         return std::nullopt;
     }
     return o;
@@ -133,9 +177,11 @@ int run_headless(const Options& o) {
         if (!dumps->prepare(error)) return fail(error);
     }
     HeadlessPlatform platform(std::move(script), std::move(dumps));
-    Screen screen(platform, platform, platform);
+    SessionFile session = session_file_for(o.no_session, o.session_file, false, std::cerr);
+    RecordingKeySource keys(platform, [&](std::string_view record) { session.record(record); });
+    Screen screen(platform, keys, platform);
     ResultsFiles results(std::cerr);
-    const ReductionListener listener = open_results_files(results, o.log_file, std::nullopt);
+    const ReductionListener listener = results_listener(results, o.log_file, 0, session);
     const int status = run_to_exit_status([&] { run_dialogue(screen, listener); }, std::cerr);
     platform.finish(screen.frame());
     if (status == 3) std::cerr << "knifeedge: " << *o.keys_file << ": " << platform.out_of_keys_message() << '\n';
@@ -143,23 +189,35 @@ int run_headless(const Options& o) {
 }
 
 int run_window(const Options& o) {
-    std::vector<std::string> keys;
+    std::vector<ScriptItem> first_keys;
     if (o.keys_file) {
         auto items = read_key_script(*o.keys_file);
         if (!items) return 2;
-        keys = script_keys(*items);
+        first_keys = std::move(*items);
+    }
+    // The results of a resumed session's replayed tests are in the mirror's
+    // log already, from the run that took them.
+    int replayed_tests = 0;
+    if (o.resume) {
+        auto resumed = session_to_resume(o.resume_file, std::cerr);
+        if (!resumed) return 2;
+        first_keys = std::move(resumed->keys);
+        replayed_tests = resumed->reductions;
     }
 #if KNIFEEDGE_WITH_SDL
     std::string error;
     std::unique_ptr<WindowPlatform> window = open_window_platform(error);
     if (!window) return fail(error + "; run with --headless --keys FILE to go without a window");
-    if (o.keys_file) window->type_first(std::move(keys));
-    Screen screen(*window, *window, *window);
+    window->type_first(std::move(first_keys));
+    // The replayed keys are kept as well: one file holds the whole session.
+    SessionFile session = session_file_for(o.no_session, o.session_file, true, std::cerr);
+    RecordingKeySource keys(*window, [&](std::string_view record) { session.record(record); });
+    Screen screen(*window, keys, *window);
     ResultsFiles results(std::cerr);
-    const ReductionListener listener = open_results_files(results, o.log_file, std::nullopt);
+    const ReductionListener listener = results_listener(results, o.log_file, replayed_tests, session);
     return run_to_exit_status([&] { run_dialogue(screen, listener); }, std::cerr);
 #else
-    (void)keys;
+    (void)first_keys;
     return fail("this build has no window; run with --headless --keys FILE");
 #endif
 }

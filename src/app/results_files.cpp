@@ -28,14 +28,14 @@ std::string iso8601_local_time(std::time_t when) {
     return std::string(text) + offset;
 }
 
-void ResultsFiles::add(const std::filesystem::path& path) {
+void ResultsFiles::add(const std::filesystem::path& path, int first_test) {
     std::string error;
     std::optional<ResultsLog> file = ResultsLog::open(path, results_csv_header(), error);
     if (!file) {
         err_ << "knifeedge: cannot keep the results in " << error << '\n';
         return;
     }
-    files_.push_back(std::move(*file));
+    files_.push_back({std::move(*file), first_test});
 }
 
 void ResultsFiles::record(const Run& run) {
@@ -44,7 +44,7 @@ void ResultsFiles::record(const Run& run) {
     const std::string block = results_csv_block(run, tests_, iso8601_local_time(std::time(nullptr)));
     for (auto file = files_.begin(); file != files_.end();) {
         std::string error;
-        if (file->append(block, error)) {
+        if (tests_ < file->first_test || file->log.append(block, error)) {
             ++file;
         } else {
             err_ << "knifeedge: no more results are written to " << error << '\n';
@@ -53,12 +53,16 @@ void ResultsFiles::record(const Run& run) {
     }
 }
 
-ReductionListener open_results_files(ResultsFiles& results, const std::optional<std::filesystem::path>& log_file,
-                                     const std::optional<std::filesystem::path>& session_file) {
-    if (log_file) results.add(*log_file);
-    if (session_file) results.add(results_file_beside(*session_file));
-    if (results.empty()) return {};
-    return [&results](const Run& run) { results.record(run); };
+ReductionListener results_listener(ResultsFiles& results, const std::optional<std::filesystem::path>& log_file,
+                                   int replayed_tests, const SessionFile& session) {
+    if (log_file) results.add(*log_file, replayed_tests + 1);
+    return [&results, &session, beside_opened = false](const Run& run) mutable {
+        if (!beside_opened && session.path()) {
+            results.add(results_file_beside(*session.path()));
+            beside_opened = true;
+        }
+        results.record(run);
+    };
 }
 
 }  // namespace knifeedge

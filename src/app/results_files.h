@@ -15,6 +15,7 @@
 
 #include "dialogue/dialogue.h"
 #include "platform/files/results_log.h"
+#include "platform/files/session_files.h"
 #include "reduction/run_record.h"
 
 namespace knifeedge {
@@ -31,25 +32,30 @@ class ResultsFiles {
 public:
     explicit ResultsFiles(std::ostream& err) : err_(err) {}
 
-    // Opens `path` for the session's results now; a warning if it cannot.
-    void add(const std::filesystem::path& path);
+    // Opens `path` for the session's results now, for the tests from
+    // `first_test` on; a warning if it cannot.
+    void add(const std::filesystem::path& path, int first_test = 1);
 
     // The next test: its block goes to every file still open.
     void record(const Run& run);
 
-    bool empty() const { return files_.empty(); }
 
 private:
     std::ostream& err_;
-    std::vector<ResultsLog> files_;
+    struct File {
+        ResultsLog log;
+        int first_test;
+    };
+    std::vector<File> files_;
     int tests_ = 0;
 };
 
-// Opens the session's results files into `results`: the mirror's log (the
-// file of --log) and the file beside the session file, each when given.
-// The listener that records every reduction into them; an empty one when
-// none could be opened.
-ReductionListener open_results_files(ResultsFiles& results, const std::optional<std::filesystem::path>& log_file,
-                                     const std::optional<std::filesystem::path>& session_file);
+// The listener that records every reduction of a session into `results`:
+// the mirror's log (the file of --log, opened now) from the test after the
+// `replayed_tests` of a resumed session on, and every test into the file
+// beside the session's key file, opened at the first reduction after that
+// file was made (it is made at the first key).
+ReductionListener results_listener(ResultsFiles& results, const std::optional<std::filesystem::path>& log_file,
+                                   int replayed_tests, const SessionFile& session);
 
 }  // namespace knifeedge

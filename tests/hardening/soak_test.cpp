@@ -1,6 +1,7 @@
 // Random sessions of the headless program with a fixed seed: every one must
 // end by its keys or by menu choice 5, in time, with nothing on standard
-// error.  tools/soak/soak.py makes the key files and runs them; a longer
+// error, and leave a session file whose replay gives the same dumps and
+// tones.  tools/soak/soak.py makes the key files and runs them; a longer
 // soak is its --sessions and --seed.
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
-TEST(Soak, ThreeHundredRandomSessionsEndCleanly) {
+TEST(Soak, ThreeHundredRandomSessionsEndCleanlyAndReplayFromTheirSessionFiles) {
     const std::string script = std::string(KNIFEEDGE_TEST_DATA) + "/../tools/soak/soak.py";
     const std::string command = "python3 " + quoted(script) + " --binary " + quoted(KNIFEEDGE_BINARY) +
                                 " --sessions 300 --seed 1 --jobs 4 --timeout 10 2>&1";

@@ -386,3 +386,210 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
     assert.deepEqual(errors, []);
   });
 });
+
+// Kept sessions: part of a session typed, the page reloaded, the last
+// session continued, the rest typed; the canvas is what the headless
+// program dumps for the whole sequence.  The saved session file replays
+// headless to the same screen, the saved picture is the screen's own 640 x
+// 480 pixels, keys on the buttons never reach the program, a session file
+// opened from the disk that ended with choice 5 resumes at the menu, and a
+// second tab keeps its own session beside the first one's.
+test('a kept session in the page', { timeout: 180000 }, async (t) => {
+  assert.ok(pageUrl, 'KNIFEEDGE_PAGE_URL is not set (run scripts/web-test.sh)');
+  assert.ok(binary && fs.existsSync(binary), `no native program at "${binary}" (KNIFEEDGE_BINARY)`);
+  const executablePath = onPath('chromium');
+  assert.ok(executablePath, 'chromium is not on PATH (Debian package chromium)');
+
+  // A 200 mm f/6 sphere with the recommended zones and radii, cut off in
+  // its third reading; then the rest, the table, the curve and the menu.
+  const halfway = 'x200\n1200\n\n\n\n\n\n\n0\n0.1\n0.';
+  const rest = '2\n0.3\n\n1<shot> 2<shot> \n';
+  const whole = halfway + rest;
+  const keyCount = (script) => items(script).filter((item) => !item.shot).length;
+
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'knifeedge-web-session-'));
+  let context = null;
+  t.after(async () => {
+    if (context) await Promise.race([context.close(), new Promise((resolve) => setTimeout(resolve, 10000).unref())]);
+    fs.rmSync(dir, { recursive: true, force: true, maxRetries: 3 });
+  });
+  const halfwayDump = path.join(dir, 'halfway');
+  const wholeDump = path.join(dir, 'whole');
+  assert.equal(headlessRun(halfwayDump, halfway).status, 3);
+  assert.equal(headlessRun(wholeDump, whole).status, 3);
+  const wholeFinal = 3;  // table, curve, then the menu at the end
+
+  context = await chromium.launchPersistentContext(path.join(dir, 'profile'), {
+    executablePath,
+    headless: true,
+    chromiumSandbox: process.getuid() !== 0,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+    viewport: { width: 1600, height: 1300 },
+    deviceScaleFactor: 1,
+    acceptDownloads: true,
+  });
+  const page = context.pages()[0] ?? await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(pageUrl);
+
+  let keysTaken = 0;
+  const programWaits = () => page.waitForFunction((n) => window.Module.knifeedge.waitingAfterKeys === n,
+                                                  keysTaken, { timeout: 20000 });
+  async function type(script, folder, firstShot = 1) {
+    let shot = firstShot;
+    for (const item of items(script)) {
+      await programWaits();
+      if (item.shot) {
+        const problem = differences(await canvasPixels(page), dumpPng(folder, shot));
+        assert.equal(problem, null, `at dump ${shot}: ${problem}\nheadless screen:\n${dumpText(folder, shot)}`);
+        ++shot;
+        continue;
+      }
+      await page.keyboard.press(item.key);
+      ++keysTaken;
+    }
+    await programWaits();
+  }
+  // The session the page wrote last.
+  const storedSession = (tab = page) => tab.evaluate(() =>
+    window.localStorage.getItem('knifeedge.session.' + window.localStorage.getItem('knifeedge.last-session')));
+  const continueShown = () => page.evaluate(() => !document.getElementById('continue-session').hidden);
+
+  await t.test('the page keeps every key typed, key by key', async () => {
+    assert.equal(await continueShown(), false, 'no session to continue in a new browser');
+    await type(halfway, halfwayDump);
+    assert.equal(await storedSession(), halfway);
+  });
+
+  await t.test('after a reload the page offers to continue; keys on its buttons do not reach the program', async () => {
+    await page.reload();
+    keysTaken = 0;
+    await programWaits();
+    assert.equal(await continueShown(), true);
+    // Shift+Tab leaves the screen for the buttons; Tab goes along them.
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Shift+Tab');
+    const focused = await page.evaluate(() => document.getElementById('controls').contains(document.activeElement) &&
+                                              document.activeElement.tagName);
+    assert.equal(focused, 'BUTTON');
+    for (const key of ['1', 'x', 'Tab']) await page.keyboard.press(key);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal(await page.evaluate(() => window.Module.knifeedge.waitingAfterKeys), 0, 'a key reached the program');
+    assert.equal(await storedSession(), halfway, 'the last session is still kept');
+  });
+
+  await t.test('"Continue last session" and the rest typed show what the headless program dumps for the whole', async () => {
+    await page.click('#continue-session');
+    keysTaken = keyCount(halfway);
+    await programWaits();
+    assert.equal(await continueShown(), false);
+    assert.equal(differences(await canvasPixels(page), dumpPng(halfwayDump, 1)), null, 'after the replay');
+    await type(rest, wholeDump);
+    assert.equal(differences(await canvasPixels(page), dumpPng(wholeDump, wholeFinal)), null, 'at the menu');
+    assert.equal(await storedSession(), whole.replaceAll('<shot>', ''));
+  });
+
+  await t.test('"Save session" gives a session file that replays headless to the same screen', async () => {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-session')]);
+    // Named by the run's start, with a number when an earlier run started in
+    // the same second.
+    assert.match(download.suggestedFilename(), /^[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{6}(-[0-9]+)?\.keys$/);
+    const saved = path.join(dir, 'saved.keys');
+    await download.saveAs(saved);
+    assert.equal(fs.readFileSync(saved, 'utf8'), whole.replaceAll('<shot>', ''));
+    const replay = path.join(dir, 'replay');
+    const run = spawnSync(binary, ['--headless', '--keys', saved, '--dump', replay], { encoding: 'utf8' });
+    assert.equal(run.status, 3, run.stderr);
+    assert.equal(fs.readFileSync(path.join(replay, '0001.png')).equals(
+      fs.readFileSync(path.join(wholeDump, String(wholeFinal).padStart(4, '0') + '.png'))), true);
+  });
+
+  await t.test('"Save picture" gives the 640 x 480 screen as the headless program dumps it', async () => {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-picture')]);
+    const picture = path.join(dir, 'picture.png');
+    await download.saveAs(picture);
+    const png = PNG.sync.read(fs.readFileSync(picture));
+    assert.deepEqual([png.width, png.height], [640, 480]);
+    const expected = dumpPng(wholeDump, wholeFinal);
+    assert.equal(Buffer.compare(png.data, expected.data), 0, 'the picture is not the dumped screen');
+  });
+
+  await t.test('a session file opened that ended with choice 5 resumes at the main menu', async () => {
+    const ended = path.join(dir, 'ended.keys');
+    fs.writeFileSync(ended, whole.replaceAll('<shot>', '') + '5');
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#open-session')]);
+    // The program has taken keys: the page starts afresh with the file.
+    await Promise.all([page.waitForEvent('load'), chooser.setFiles(ended)]);
+    keysTaken = keyCount(whole);
+    await programWaits();
+    assert.equal(differences(await canvasPixels(page), dumpPng(wholeDump, wholeFinal)), null, 'at the menu');
+    assert.equal(await storedSession(), whole.replaceAll('<shot>', ''));
+    assert.equal(await page.evaluate(() => window.Module.knifeedge.ended), false);
+  });
+
+  await t.test('a file that is no session is refused in a line under the screen', async () => {
+    const bad = path.join(dir, 'bad.keys');
+    fs.writeFileSync(bad, 'x200\n1<Foo>');
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#open-session')]);
+    await Promise.all([page.waitForEvent('load'), chooser.setFiles(bad)]);
+    await page.waitForFunction(() => document.getElementById('session-note').textContent !== '', null,
+                               { timeout: 10000 });
+    assert.match(await page.textContent('#session-note'), /^bad\.keys:2:2: /);
+    assert.equal(await page.evaluate(() => window.Module.knifeedge.waitingAfterKeys), 0);
+    assert.equal(await continueShown(), true, 'the kept session can still be continued');
+  });
+
+  await t.test('a second tab keeps its own session and leaves the first one\'s alone', async () => {
+    await page.click('#continue-session');
+    keysTaken = keyCount(whole);
+    await programWaits();
+    const first = await storedSession();
+    assert.equal(first, whole.replaceAll('<shot>', ''));
+    const second = await context.newPage();
+    second.on('pageerror', (e) => errors.push(String(e)));
+    await second.goto(pageUrl);
+    await second.waitForFunction(() => window.Module.knifeedge.waitingAfterKeys === 0, null, { timeout: 20000 });
+    await second.keyboard.press('x');
+    await second.waitForFunction(() => window.Module.knifeedge.waitingAfterKeys === 1, null, { timeout: 20000 });
+    assert.equal(await storedSession(second), 'x');
+    // The first tab types on; each tab's session is whole.
+    await page.keyboard.press('1');
+    ++keysTaken;
+    await programWaits();
+    const sessions = await page.evaluate(() => Object.keys(window.localStorage)
+      .filter((k) => k.startsWith('knifeedge.session.')).map((k) => window.localStorage.getItem(k)));
+    assert.ok(sessions.includes(first + '1'), `the first tab's session is not kept whole: ${JSON.stringify(sessions)}`);
+    assert.ok(sessions.includes('x'), "the second tab's session is not kept");
+    await second.close();
+  });
+
+  await t.test('a full storage costs a line under the screen, and the session goes on', async () => {
+    // Filled up to the last character the browser allows.
+    await page.evaluate(() => {
+      for (let size = 1 << 20, n = 0; size >= 1; size >>= 1) {
+        for (;;) {
+          try { window.localStorage.setItem('filler-' + n++, 'x'.repeat(size)); } catch (e) { break; }
+        }
+      }
+    });
+    // The storage may still take a few characters: the table and the menu
+    // in turn until it takes no more.
+    let problem = '';
+    for (let n = 0; n < 40 && !/does not keep the session/.test(problem); ++n) {
+      await page.keyboard.press(n % 2 === 0 ? ' ' : '1');
+      ++keysTaken;
+      await programWaits();
+      problem = await page.textContent('#session-note');
+    }
+    assert.match(problem, /does not keep the session/);
+    await page.keyboard.press('2');  // and the program takes keys on
+    ++keysTaken;
+    await programWaits();
+    await page.evaluate(() => {
+      for (const k of Object.keys(window.localStorage)) if (k.startsWith('filler-')) window.localStorage.removeItem(k);
+    });
+    assert.deepEqual(errors, []);
+  });
+});

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "e2e/session.h"
+#include "platform/keys/key_script.h"
 #include "platform/window/window_platform.h"
 #include "screen/palette.h"
 #include "screen/screen.h"
@@ -39,6 +40,14 @@ std::string hex(std::uint32_t rgb) {
     char s[16];
     std::snprintf(s, sizeof s, "%06x", rgb);
     return s;
+}
+
+// The items of a key file's text.
+std::vector<ScriptItem> script(std::string_view text) {
+    std::string error;
+    auto items = parse_key_script(text, "keys", error);
+    EXPECT_EQ(error, "");
+    return items;
 }
 
 std::string key_bytes(const std::string& key) {
@@ -248,7 +257,7 @@ TEST_F(WindowOnXvfb, KeysArriveAsCodePage437OrScanCodesOnceEach) {
 TEST_F(WindowOnXvfb, KeysTypedWhileBusyWaitInOrderBehindTheFirstOnes) {
     testing::run_command({"xdotool", "type", "--delay", "20", "12345"});
     std::this_thread::sleep_for(300ms);  // busy: nobody polls
-    window_->type_first({"x", "y"});
+    window_->type_first(script("xy"));
     const std::vector<std::string> got = settle();
     EXPECT_EQ(got, (std::vector<std::string>{"x", "y", "1", "2", "3", "4", "5"}));
 }
@@ -269,7 +278,7 @@ TEST_F(WindowOnXvfb, AltEnterTwiceIsNoKeyAndLeavesTheWindowAsBefore) {
 
 TEST_F(WindowOnXvfb, KeysGivenFirstReachTheProgramOnlyWhenItWaits) {
     settle();  // the program waits: its last poll found nothing
-    window_->type_first({"a", "b"});
+    window_->type_first(script("ab"));
     EXPECT_EQ(window_->poll_key(), "a");
     // A single poll after a key, such as the one that drops a key typed
     // ahead, finds nothing; the next one, a wait, finds the key.
@@ -277,6 +286,16 @@ TEST_F(WindowOnXvfb, KeysGivenFirstReachTheProgramOnlyWhenItWaits) {
     EXPECT_EQ(window_->poll_key(), "b");
     EXPECT_EQ(window_->poll_key(), "");
     EXPECT_EQ(window_->poll_key(), "");
+}
+
+TEST_F(WindowOnXvfb, KeysGivenFirstTypedAheadComeAtTheVeryNextPoll) {
+    settle();
+    // As a run without a window delivers them: "b" and "d" were waiting
+    // before the program asked, the shot is no key.
+    window_->type_first(script("a<ahead>b<shot>c<ahead>d"));
+    const std::vector<std::string> polls = {window_->poll_key(), window_->poll_key(), window_->poll_key(),
+                                            window_->poll_key(), window_->poll_key(), window_->poll_key()};
+    EXPECT_EQ(polls, (std::vector<std::string>{"a", "b", "", "c", "d", ""}));
 }
 
 TEST_F(WindowOnXvfb, EchoOfAKeyIsOnTheWindowBeforeTheNextPollReturns) {

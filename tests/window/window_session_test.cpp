@@ -4,7 +4,9 @@
 // run of the same keys dumps at the same points; the curve is shown while
 // its tones still sound; a cursor blinks at a prompt and nowhere else;
 // waiting at the menu costs under one percent of a core; choice 5 ends the
-// program with status 0.
+// program with status 0.  The session file of a run killed halfway replays
+// to what was typed, and --resume of it takes the session up where it
+// stopped.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -20,6 +22,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -38,7 +43,10 @@ using testing::XPicture;
 // files of `dir`; killed if it outlives the test.
 class WindowedProgram {
 public:
-    explicit WindowedProgram(const std::filesystem::path& dir, std::vector<std::string> args = {})
+    // `run_as` goes before the program (a command that starts it as
+    // another user, say).
+    explicit WindowedProgram(const std::filesystem::path& dir, std::vector<std::string> args = {},
+                             std::vector<std::string> run_as = {})
         : err_path_(dir / "stderr.log") {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -46,10 +54,11 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, (dir / "stdout.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 2, err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         args.insert(args.begin(), KNIFEEDGE_BINARY);
+        args.insert(args.begin(), run_as.begin(), run_as.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, KNIFEEDGE_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~WindowedProgram() {
@@ -130,6 +139,8 @@ protected:
         setenv("SDL_AUDIODRIVER", "none", 1);
         dir_ = std::filesystem::temp_directory_path() / ("knifeedge-window-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
+        // Session files go to the test's folder, never to the user's.
+        setenv("XDG_DATA_HOME", (dir_ / "data").c_str(), 1);
     }
     void TearDown() override {
         std::error_code ec;
@@ -487,6 +498,237 @@ TEST(WindowlessDesktop, ProgramSaysSoInOneLineNamingHeadlessAndEndsWithStatus2) 
     EXPECT_NE(err.find("--headless"), std::string::npos) << err;
     if (!saved_display.empty()) setenv("DISPLAY", saved_display.c_str(), 1);
     std::filesystem::remove_all(dir);
+}
+
+
+// ---------------------------------------------------------------- kept sessions
+
+// The session files the program has kept under the test's data folder.
+std::vector<std::filesystem::path> kept_sessions(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "data" / "knifeedge" / "sessions", ec))
+        if (e.path().extension() == ".keys") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string file_text(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Both dumps show the same screen: text, colours and every pixel.
+::testing::AssertionResult same_screen(const e2e::Dump& a, const e2e::Dump& b) {
+    if (a.text != b.text || a.colours != b.colours)
+        return ::testing::AssertionFailure() << "the screens differ:\n" << a.grid() << "and\n" << b.grid();
+    const auto pa = e2e::read_png(a.png_path), pb = e2e::read_png(b.png_path);
+    if (!pa || !pb || pa->width != pb->width || pa->height != pb->height || pa->rgb != pb->rgb)
+        return ::testing::AssertionFailure() << "the pictures differ: " << a.png_path << ", " << b.png_path;
+    return ::testing::AssertionSuccess();
+}
+
+// Title key, a 200 mm f/6 sphere with the recommended zones and radii, and
+// two of its four readings; the third one half typed.
+constexpr std::string_view halfway = "x200\n1200\n\n\n\n\n\n\n0\n0.1\n0.";
+// The rest: the third and fourth reading, the magnification kept.
+constexpr std::string_view rest_to_menu = "2\n0.3\n\n";
+
+class KeptSession : public WindowSession {
+protected:
+    // Types `keys` into a new window, waits until it shows what the headless
+    // run of the same keys ends on, and kills the program with SIGKILL.
+    void type_then_kill(std::string_view keys) {
+        const e2e::Session headless = e2e::run_session(keys);
+        ASSERT_EQ(headless.exit_status, 3) << headless.report();
+        WindowedProgram program(dir_);
+        ASSERT_GT(program.pid(), 0) << "cannot start " << KNIFEEDGE_BINARY;
+        const std::string window_id = testing::find_window("knifeedge");
+        ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
+        testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
+        settled(window_id);
+        type(keys);
+        ASSERT_TRUE(comes_to_show(window_id, headless.last())) << "before the kill";
+        ASSERT_EQ(kill(program.pid(), SIGKILL), 0);
+        EXPECT_EQ(program.wait_exit(10s), -1);
+        EXPECT_EQ(program.standard_error().find("session"), std::string::npos) << program.standard_error();
+    }
+};
+
+TEST_F(KeptSession, KilledInTheReadingsItsSessionFileReplaysToTheScreenTypedSoFar) {
+    type_then_kill(halfway);
+    const auto files = kept_sessions(dir_);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(std::regex_match(files[0].filename().string(),
+                                 std::regex(R"([0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{6}\.keys)")))
+        << files[0];
+    // The keys in the file are those typed, whether they came while the
+    // program waited or were typed ahead.
+    std::string typed = file_text(files[0]);
+    typed = std::regex_replace(typed, std::regex("<ahead>"), "");
+    EXPECT_EQ(typed, halfway);
+
+    const e2e::Session replay = e2e::run_session(file_text(files[0]));
+    const e2e::Session typed_so_far = e2e::run_session(halfway);
+    ASSERT_EQ(replay.exit_status, 3) << replay.report();
+    ASSERT_EQ(replay.dumps.size(), 1u);
+    EXPECT_TRUE(same_screen(replay.last(), typed_so_far.last()));
+    EXPECT_EQ(replay.tones, typed_so_far.tones);
+}
+
+TEST_F(KeptSession, ResumedAfterTheKillTheRestReachesTheTableAndCurveOfTheWholeSession) {
+    type_then_kill(halfway);
+    ASSERT_EQ(kept_sessions(dir_).size(), 1u);
+    const std::filesystem::path killed = kept_sessions(dir_)[0];
+    const std::string killed_text = file_text(killed);
+    const std::string whole = std::string(halfway) + std::string(rest_to_menu);
+    const e2e::Session headless = e2e::run_session(whole + "1<shot> 2<shot> \n5");
+    ASSERT_EQ(headless.exit_status, 0) << headless.report();
+    ASSERT_EQ(headless.dumps.size(), 3u) << headless.report();
+
+    // A new file gets its own name even within the same second.
+    WindowedProgram program(dir_, {"--resume"});
+    ASSERT_GT(program.pid(), 0);
+    const std::string window_id = testing::find_window("knifeedge");
+    ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
+    testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
+    settled(window_id);
+    type(rest_to_menu);
+    settled(window_id);
+    type("1");
+    EXPECT_TRUE(comes_to_show(window_id, headless.dumps[0])) << "at the table";
+    type(" ");
+    settled(window_id);
+    type("2");
+    EXPECT_TRUE(comes_to_show(window_id, headless.dumps[1])) << "at the curve";
+    type(" \n");
+    settled(window_id);
+    type("5");
+    EXPECT_EQ(program.wait_exit(10s), 0) << program.standard_error();
+    EXPECT_EQ(program.standard_error().find("session"), std::string::npos) << program.standard_error();
+
+    // The killed run's file is as it was; the new one holds the whole
+    // session and replays to its end.
+    const auto files = kept_sessions(dir_);
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(file_text(killed), killed_text);
+    const std::filesystem::path resumed = files[0] == killed ? files[1] : files[0];
+    const std::string resumed_text = file_text(resumed);
+    EXPECT_EQ(resumed_text.substr(0, killed_text.size()), killed_text);
+    const e2e::Session replay = e2e::run_session(resumed_text);
+    EXPECT_EQ(replay.exit_status, 0) << replay.report();
+    EXPECT_TRUE(same_screen(replay.last(), headless.last()));
+
+    // Beside it, the results of both tests of the session, the one after
+    // the readings and the one after the curve's magnification; the killed
+    // run took no test and has no results file.
+    std::filesystem::path results = resumed;
+    results.replace_extension(".csv");
+    std::istringstream rows(file_text(results));
+    std::set<std::string> tests;
+    std::string row;
+    std::getline(rows, row);
+    EXPECT_EQ(row.rfind("test,time,", 0), 0u) << row;
+    while (std::getline(rows, row)) tests.insert(row.substr(0, row.find(',')));
+    EXPECT_EQ(tests, (std::set<std::string>{"1", "2"}));
+    std::filesystem::path killed_results = killed;
+    killed_results.replace_extension(".csv");
+    EXPECT_FALSE(std::filesystem::exists(killed_results));
+}
+
+TEST_F(KeptSession, ASessionEndedByChoice5ResumesAtTheMainMenu) {
+    const std::string to_menu = std::string(halfway) + std::string(rest_to_menu);
+    const e2e::Session headless = e2e::run_session(to_menu + "1<shot> ");
+    ASSERT_EQ(headless.exit_status, 3) << headless.report();
+    ASSERT_TRUE(e2e::row_contains(headless.last(), 3, "Hauptmenu"));
+    const auto file = dir_ / "ended.keys";
+    std::ofstream(file, std::ios::binary) << to_menu << "1 5";
+
+    const auto log = dir_ / "mirror.csv";
+    WindowedProgram program(dir_, {"--resume", file.string(), "--log", log.string()});
+    ASSERT_GT(program.pid(), 0);
+    const std::string window_id = testing::find_window("knifeedge");
+    ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
+    EXPECT_TRUE(comes_to_show(window_id, headless.last())) << "at the menu";
+    testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
+    type("5");
+    EXPECT_EQ(program.wait_exit(10s), 0) << program.standard_error();
+    const auto files = kept_sessions(dir_);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(std::regex_replace(file_text(files[0]), std::regex("<ahead>"), ""), to_menu + "1 5");
+
+    // The replayed test is in the new session's results, but not again in
+    // the mirror's log: the run that took it logged it.
+    std::filesystem::path results = files[0];
+    results.replace_extension(".csv");
+    const std::string kept_results = file_text(results);
+    const std::string header = kept_results.substr(0, kept_results.find('\n') + 1);
+    EXPECT_EQ(header.rfind("test,time,", 0), 0u) << kept_results;
+    EXPECT_NE(kept_results.find("\n1,"), std::string::npos) << kept_results;
+    EXPECT_EQ(file_text(log), header);
+}
+
+TEST_F(KeptSession, AnUnwritableSessionFolderCostsOneWarningLineAndTheSessionGoesOn) {
+    const std::string keys = std::string(halfway) + std::string(rest_to_menu) + "1 5";
+    const auto key_file = dir_ / "whole.keys";
+    std::ofstream(key_file, std::ios::binary) << keys;
+    const auto sessions = dir_ / "data" / "knifeedge" / "sessions";
+    // Root may write anywhere: a read-only folder refuses only another user.
+    const bool root = geteuid() == 0;
+    if (root && !testing::have_program("setpriv")) GTEST_SKIP() << "setpriv is not installed (util-linux)";
+    std::filesystem::permissions(dir_, std::filesystem::perms(0755));
+    struct Case {
+        std::string what;
+        std::function<void()> make;
+        std::vector<std::string> run_as;
+    };
+    const Case cases[] = {
+        {"a file where the folder should be",
+         [&] {
+             std::filesystem::create_directories(sessions.parent_path());
+             std::ofstream(sessions) << "not a folder";
+         },
+         {}},
+        {"a read-only folder",
+         [&] {
+             std::filesystem::create_directories(sessions);
+             std::filesystem::permissions(sessions, std::filesystem::perms(0555));
+         },
+         root ? std::vector<std::string>{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}
+              : std::vector<std::string>{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir_ / "data");
+        c.make();
+        WindowedProgram program(dir_, {"--keys", key_file.string()}, c.run_as);
+        ASSERT_GT(program.pid(), 0);
+        EXPECT_EQ(program.wait_exit(30s), 0) << program.standard_error();
+        const std::string err = program.standard_error();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(sessions.string()), std::string::npos) << err;
+        EXPECT_TRUE(kept_sessions(dir_).empty());
+    }
+}
+
+TEST_F(KeptSession, NoSessionKeepsNothingAndSessionFileKeepsTheRunInThatFile) {
+    const std::string keys = std::string(halfway) + std::string(rest_to_menu) + "1 5";
+    const auto key_file = dir_ / "whole.keys";
+    std::ofstream(key_file, std::ios::binary) << keys;
+    {
+        WindowedProgram program(dir_, {"--keys", key_file.string(), "--no-session"});
+        ASSERT_GT(program.pid(), 0);
+        EXPECT_EQ(program.wait_exit(30s), 0) << program.standard_error();
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "data")) << "--no-session kept a file";
+    }
+    const auto named = dir_ / "mirror.keys";
+    WindowedProgram program(dir_, {"--keys", key_file.string(), "--session", named.string()});
+    ASSERT_GT(program.pid(), 0);
+    EXPECT_EQ(program.wait_exit(30s), 0) << program.standard_error();
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "data")) << "the sessions folder was used besides the named file";
+    EXPECT_EQ(std::regex_replace(file_text(named), std::regex("<ahead>"), ""), keys);
 }
 
 }  // namespace

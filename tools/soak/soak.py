@@ -12,8 +12,11 @@ is run as
     knifeedge --headless --keys FILE --dump DIR
 
 and must end by its keys (status 3) or by menu choice 5 (status 0) within
-the time bound, with nothing on standard error and whole dumps.  The key
-file of a failing session is kept, with the command that replays it.
+the time bound, with nothing on standard error and whole dumps.  Each run
+also keeps its session file (--session), and the replay of that file must
+end with the same status, the same dumps and the same tones: the keys typed
+ahead and the one the reduction drops land where they did.  The key file
+of a failing session is kept, with the command that replays it.
 
     soak.py --binary build/src/app/knifeedge --sessions 300 --seed 1
 
@@ -404,6 +407,42 @@ def unexpected_stderr(err, status):
     return bool(lines)
 
 
+def run_headless(binary, args, timeout_s):
+    """The exit status (None after the time bound) and standard error."""
+    try:
+        done = subprocess.run([binary, "--headless"] + args, stdin=subprocess.DEVNULL, capture_output=True,
+                              timeout=timeout_s)
+        return done.returncode, done.stderr.decode("utf-8", "replace")
+    except subprocess.TimeoutExpired as e:
+        return None, (e.stderr or b"").decode("utf-8", "replace")
+
+
+def dump_contents(dump_dir):
+    """Every file of a dump folder, name and bytes."""
+    out = {}
+    for name in sorted(os.listdir(dump_dir)):
+        with open(os.path.join(dump_dir, name), "rb") as f:
+            out[name] = f.read()
+    return out
+
+
+def check_replay(binary, session_path, dump_dir, status, timeout_s):
+    """The session file's replay ends as the run did, on the same dumps and
+    tones."""
+    replay_dir = dump_dir + "-replay"
+    replay_status, err = run_headless(binary, ["--keys", session_path, "--dump", replay_dir], timeout_s)
+    if replay_status != status:
+        return "the session file's replay ends with status %s, not %s%s" % (
+            replay_status, status, (": " + err.strip().splitlines()[0]) if err.strip() else "")
+    first, replay = dump_contents(dump_dir), dump_contents(replay_dir)
+    if sorted(first) != sorted(replay):
+        return "the session file's replay dumps %s, not %s" % (sorted(replay), sorted(first))
+    for name in sorted(first):
+        if first[name] != replay[name]:
+            return "the session file's replay differs in %s" % name
+    return None
+
+
 def run_one(binary, seed, index, timeout_s, work):
     keys, mirror = session_walk(seed, index)
     folder = tempfile.mkdtemp(prefix="s%d-%d-" % (seed, index), dir=work)
@@ -411,13 +450,10 @@ def run_one(binary, seed, index, timeout_s, work):
     with open(keys_path, "w", encoding="utf-8") as f:
         f.write(keys)
     dump_dir = os.path.join(folder, "dump")
+    session_path = os.path.join(folder, "session.keys")
     start = time.monotonic()
-    try:
-        done = subprocess.run([binary, "--headless", "--keys", keys_path, "--dump", dump_dir],
-                              stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout_s)
-        status, err = done.returncode, done.stderr.decode("utf-8", "replace")
-    except subprocess.TimeoutExpired as e:
-        status, err = None, (e.stderr or b"").decode("utf-8", "replace")
+    status, err = run_headless(binary, ["--keys", keys_path, "--dump", dump_dir, "--session", session_path],
+                               timeout_s)
     elapsed = time.monotonic() - start
     problem = None
     if status is None:
@@ -428,6 +464,8 @@ def run_one(binary, seed, index, timeout_s, work):
         problem = "standard error: " + err.strip().splitlines()[0]
     else:
         problem = check_dumps(dump_dir, status == 0, mirror)
+    if problem is None:
+        problem = check_replay(binary, session_path, dump_dir, status, timeout_s)
     result = {"index": index, "status": status, "seconds": elapsed, "problem": problem, "stderr": err,
               "keys_length": len(keys)}
     if problem is None:

@@ -197,4 +197,10 @@ std::vector<std::string> script_keys(const std::vector<ScriptItem>& items) {
     return keys;
 }
 
+std::optional<std::string_view> key_name(std::string_view key) {
+    for (const auto& k : named_keys())
+        if (k.key == key) return k.name;
+    return std::nullopt;
+}
+
 }  // namespace knifeedge

@@ -43,4 +43,9 @@ std::vector<std::string_view> key_names();
 // Only the keys, in order, as poll_key texts.
 std::vector<std::string> script_keys(const std::vector<ScriptItem>& items);
 
+// The name a key file writes in angle brackets for the key text `key`
+// ("Esc" for "\x1b", "lt" for "<", "F1", ...); nullopt for a key that has
+// no name.
+std::optional<std::string_view> key_name(std::string_view key);
+
 }  // namespace knifeedge

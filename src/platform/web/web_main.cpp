@@ -1,9 +1,14 @@
 // The knifeedge program in a browser tab: the dialogue on a Screen over the
-// web platform, from the title to the end, its results kept for the page;
-// then the page says it has ended.
+// web platform, from the title to the end, every key it takes kept in the
+// page's session and its results kept for the page; then the page says it
+// has ended.  A replayed session that ended with choice 5 is taken up at the
+// main menu instead: the dialogue starts again and the replay stops short of
+// that key.
 #include <memory>
+#include <string_view>
 
 #include "dialogue/dialogue.h"
+#include "platform/keys/session_recorder.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_platform.h"
 #include "platform/web/web_results.h"
@@ -13,10 +18,17 @@ int main() {
     using namespace knifeedge;
     {
         WebPlatform platform;
-        // The framebuffer is large; it lives on the heap, not on the stack.
-        auto screen = std::make_unique<Screen>(platform, platform, platform);
-        WebResults results;
-        run_dialogue(*screen, results.listener());
+        RecordingKeySource keys(platform, [](std::string_view record) { page_session_record(record); });
+        for (;;) {
+            // The framebuffer is large; it lives on the heap, not on the stack.
+            auto screen = std::make_unique<Screen>(platform, keys, platform);
+            WebResults results;
+            run_dialogue(*screen, results.listener());
+            if (!platform.last_key_was_replayed()) break;
+            platform.replay_again_without_last_key();
+            keys.restart();
+            page_session_restart();
+        }
     }
     page_program_ended();
     return 0;

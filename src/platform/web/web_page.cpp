@@ -53,6 +53,46 @@ EM_JS(void, js_program_ended, (), {
     Module.knifeedge.programEnded();
 });
 
+EM_JS(void, js_session_record, (const char* text, int length), {
+    Module.knifeedge.sessionRecord(new TextDecoder().decode(HEAPU8.subarray(text, text + length)));
+});
+
+EM_JS(void, js_session_restart, (), {
+    Module.knifeedge.sessionRestart();
+});
+
+EM_JS(void, js_session_problem, (const char* text, int length), {
+    Module.knifeedge.sessionProblem(new TextDecoder().decode(HEAPU8.subarray(text, text + length)));
+});
+
+// A replay's name (part 0) and text (part 1) as UTF-8 bytes: the size of a
+// part (-1 when no replay waits), then a copy of it into the program's
+// memory, then the replay is taken.
+EM_JS(int, js_replay_size, (int part), {
+    const r = Module.knifeedge.pendingReplay;
+    if (!r) return -1;
+    if (!r.bytes) {
+        const utf8 = function (t) { return typeof t === 'string' ? new TextEncoder().encode(t) : t; };
+        r.bytes = [utf8(r.name), utf8(r.text)];
+    }
+    return r.bytes[part].length;
+});
+
+EM_JS(void, js_replay_copy, (int part, char* dest), {
+    HEAPU8.set(Module.knifeedge.pendingReplay.bytes[part], dest);
+});
+
+EM_JS(void, js_replay_taken, (), {
+    Module.knifeedge.pendingReplay = null;
+});
+
+std::string replay_part(int part) {
+    const int size = js_replay_size(part);
+    std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0) js_replay_copy(part, bytes.data());
+    return bytes;
+}
+
 }  // namespace
 
 void page_show_frame(const std::uint8_t* rgba, int width_px, int height_px) { js_show_frame(rgba, width_px, height_px); }
@@ -79,5 +119,18 @@ void page_sleep_ms(int ms) { emscripten_sleep(static_cast<unsigned>(ms > 0 ? ms 
 void page_sleep_until_key_ms(int ms) { js_sleep_until_key(ms > 0 ? ms : 0); }
 
 void page_key_arrived() { js_key_arrived(); }
+
+void page_session_record(std::string_view text) { js_session_record(text.data(), static_cast<int>(text.size())); }
+
+void page_session_restart() { js_session_restart(); }
+
+std::optional<PageReplay> page_take_replay() {
+    if (js_replay_size(0) < 0) return std::nullopt;
+    PageReplay replay{replay_part(0), replay_part(1)};
+    js_replay_taken();
+    return replay;
+}
+
+void page_session_problem(std::string_view text) { js_session_problem(text.data(), static_cast<int>(text.size())); }
 
 }  // namespace knifeedge

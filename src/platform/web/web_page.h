@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace knifeedge {
 
@@ -43,5 +46,25 @@ void page_sleep_until_key_ms(int ms);
 
 // Ends a page_sleep_until_key_ms as soon as the browser is back in control.
 void page_key_arrived();
+
+// One key the program took, as key-file text: the page adds it to the
+// session it keeps in the browser's storage.  The first key of a run
+// starts a new session there.
+void page_session_record(std::string_view text);
+
+// The program starts afresh to replay a session: the next key is the first
+// of the kept session again.
+void page_session_restart();
+
+// A session the user asked to take up (the last one kept, or a file
+// opened): its name and its key-file text, handed over once.
+struct PageReplay {
+    std::string name;
+    std::string text;
+};
+std::optional<PageReplay> page_take_replay();
+
+// A short line under the screen about the kept session.
+void page_session_problem(std::string_view text);
 
 }  // namespace knifeedge

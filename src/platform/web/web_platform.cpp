@@ -24,6 +24,8 @@ namespace {
 constexpr int idle_wait_ms = 500;
 constexpr double ticks_per_second = 18.2;
 constexpr float max_tone_ticks = 65535;
+// The longest session file taken up; far more than a day of typing.
+constexpr std::size_t max_replay_bytes = 1 << 20;
 
 EM_BOOL on_keydown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
     const std::string key =
@@ -50,6 +52,8 @@ WebPlatform::~WebPlatform() {
 
 void WebPlatform::present(const Frame& frame) {
     if (frame.attrs == nullptr || frame.palette == nullptr) return;
+    // While a session is replayed the program is about to draw again.
+    if (!replay_keys_.empty()) return;
     show_cursor(line_cursor(frame), *frame.palette);
     if (shown_ && frame.generation == shown_generation_) return;
     const int width = std::clamp(frame.width_px, 0, 640);
@@ -74,6 +78,20 @@ void WebPlatform::present(const Frame& frame) {
 }
 
 std::string WebPlatform::poll_key() {
+    if (keys_taken_ == 0) take_page_replay();
+    if (!replay_keys_.empty()) {
+        if (!last_poll_empty_ && !replay_keys_.front().ahead) {
+            last_poll_empty_ = true;
+            return {};
+        }
+        last_poll_empty_ = false;
+        ++keys_taken_;
+        ++replay_taken_;
+        last_key_replayed_ = true;
+        std::string key = std::move(replay_keys_.front().key);
+        replay_keys_.pop_front();
+        return key;
+    }
     if (keys_.empty() && last_poll_empty_) {
         if (keys_taken_ != keys_taken_reported_) {
             page_waiting_for_key(keys_taken_);
@@ -87,12 +105,14 @@ std::string WebPlatform::poll_key() {
     }
     last_poll_empty_ = false;
     ++keys_taken_;
+    last_key_replayed_ = false;
     std::string key = std::move(keys_.front());
     keys_.pop_front();
     return key;
 }
 
 void WebPlatform::play_tone(float freq_hz, float duration_ticks) {
+    if (!replay_keys_.empty()) return;
     for (double now = page_now_ms(); now < tone_end_ms_; now = page_now_ms())
         page_sleep_ms(static_cast<int>(std::ceil(tone_end_ms_ - now)));
     const double seconds = tone_seconds(duration_ticks);
@@ -110,6 +130,39 @@ void WebPlatform::show_cursor(const std::optional<LineCursor>& cursor, const Pal
     const Rgb6 c = palette[static_cast<std::size_t>(cursor->attr & 0x0F)];
     page_show_cursor(cursor->x_px, cursor->y_px, cursor->width_px, cursor->height_px, level_to_8bit(c.r),
                      level_to_8bit(c.g), level_to_8bit(c.b), line_cursor_half_period_ms);
+}
+
+void WebPlatform::replay(std::vector<ScriptItem> keys) {
+    std::erase_if(keys, [](const ScriptItem& k) { return k.kind != ScriptItem::Kind::key || k.key.empty(); });
+    replayed_ = keys;
+    replay_taken_ = 0;
+    replay_keys_.assign(std::make_move_iterator(keys.begin()), std::make_move_iterator(keys.end()));
+}
+
+void WebPlatform::replay_again_without_last_key() {
+    std::vector<ScriptItem> again(replayed_.begin(),
+                                  replayed_.begin() + static_cast<std::ptrdiff_t>(replay_taken_ > 0 ? replay_taken_ - 1 : 0));
+    last_poll_empty_ = false;
+    keys_taken_ = 0;
+    keys_taken_reported_ = -1;
+    last_key_replayed_ = false;
+    replay(std::move(again));
+}
+
+void WebPlatform::take_page_replay() {
+    auto replay_text = page_take_replay();
+    if (!replay_text) return;
+    if (replay_text->text.size() > max_replay_bytes) {
+        page_session_problem(replay_text->name + ": the session file is larger than 1 MiB");
+        return;
+    }
+    std::string error;
+    auto items = parse_key_script(replay_text->text, replay_text->name, error);
+    if (!error.empty()) {
+        page_session_problem(error);
+        return;
+    }
+    replay(std::move(items));
 }
 
 void WebPlatform::key_typed(std::string key) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys/key_script.h"
 #include "screen/platform.h"
 
 namespace knifeedge {
@@ -36,9 +37,27 @@ public:
     // A key text from the page's keyboard handler.
     void key_typed(std::string key);
 
+    // Keys of a session to take up, before the keyboard's, delivered as a
+    // run without a window delivers a key file's: each when the program
+    // waits, one typed ahead at the very next poll.  Meanwhile the screen
+    // is not shown and tones are silent and take no time.  The page hands
+    // one over (page_take_replay) while the program has taken no key.
+    void replay(std::vector<ScriptItem> keys);
+    // The last key the program took came from the replay.
+    bool last_key_was_replayed() const { return last_key_replayed_; }
+    // The program starts again: the replayed keys it took, but the last
+    // one, are replayed once more, from the start.
+    void replay_again_without_last_key();
+
 private:
     void show_cursor(const std::optional<LineCursor>& cursor, const Palette& palette);
 
+    void take_page_replay();
+
+    std::deque<ScriptItem> replay_keys_;
+    std::vector<ScriptItem> replayed_;
+    std::size_t replay_taken_ = 0;
+    bool last_key_replayed_ = false;
     std::deque<std::string> keys_;
     std::optional<LineCursor> cursor_;  // as the page shows it
     bool last_poll_empty_ = false;

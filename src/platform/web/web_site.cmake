@@ -1,6 +1,9 @@
 # The program as a static web page: the web platform and the system's
 # libraries compiled to WebAssembly, linked into site/ beside the page.
 file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/web_*.cpp)
+# Key files: the page keeps its session as one and takes one up again.
+file(GLOB web_key_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../keys/*.cpp)
+list(APPEND web_sources ${web_key_sources})
 set(web_site_dir ${CMAKE_BINARY_DIR}/site)
 
 add_executable(knifeedge_web ${web_sources})

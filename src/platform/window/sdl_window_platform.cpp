@@ -55,7 +55,7 @@ public:
     void still_drawing(const Frame& frame) override;
     std::string poll_key() override;
     void play_tone(float freq_hz, float duration_ticks) override;
-    void type_first(std::vector<std::string> keys) override;
+    void type_first(std::vector<ScriptItem> keys) override;
 
 private:
     void pump_events(int wait_ms);
@@ -97,7 +97,7 @@ private:
     Clock::time_point cursor_since_{};
     bool cursor_drawn_lit_ = false;
 
-    std::deque<std::string> script_keys_;  // from type_first
+    std::deque<ScriptItem> script_keys_;   // from type_first
     std::deque<std::string> keys_;         // from the keyboard
     bool last_poll_empty_ = false;
     bool closed_ = false;
@@ -377,18 +377,19 @@ std::string SdlWindowPlatform::poll_key() {
     throw_if_closed();
     const bool waiting = last_poll_empty_;
     // Keys of a key file go first, each when the program waits for a key (the
-    // poll before found nothing), as in a run without a window; what the
-    // keyboard types meanwhile waits behind them.
+    // poll before found nothing) or at once when it was typed ahead, as in a
+    // run without a window; what the keyboard types meanwhile waits behind
+    // them.
     if (!script_keys_.empty()) {
         pump_events(0);
         throw_if_closed();
         if (needs_repaint_) repaint();
-        if (!waiting) {
+        if (!waiting && !script_keys_.front().ahead) {
             last_poll_empty_ = true;
             return {};
         }
         last_poll_empty_ = false;
-        std::string key = std::move(script_keys_.front());
+        std::string key = std::move(script_keys_.front().key);
         script_keys_.pop_front();
         return key;
     }
@@ -426,8 +427,8 @@ void SdlWindowPlatform::play_tone(float freq_hz, float duration_ticks) {
     });
 }
 
-void SdlWindowPlatform::type_first(std::vector<std::string> keys) {
-    std::erase_if(keys, [](const std::string& k) { return k.empty(); });
+void SdlWindowPlatform::type_first(std::vector<ScriptItem> keys) {
+    std::erase_if(keys, [](const ScriptItem& k) { return k.kind != ScriptItem::Kind::key || k.key.empty(); });
     script_keys_.insert(script_keys_.begin(), std::make_move_iterator(keys.begin()),
                         std::make_move_iterator(keys.end()));
 }

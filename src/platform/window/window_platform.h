@@ -6,16 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys/key_script.h"
 #include "screen/platform.h"
 
 namespace knifeedge {
 
 class WindowPlatform : public Display, public KeySource, public ToneSink {
 public:
-    // Keys (as poll_key texts) to deliver, in order, before the keyboard's;
-    // each reaches the program when it waits for a key (the poll before found
-    // nothing), as the keys of a run without a window do.
-    virtual void type_first(std::vector<std::string> keys) = 0;
+    // Keys of a key file to deliver, in order, before the keyboard's; each
+    // reaches the program when it waits for a key (the poll before found
+    // nothing), one marked `ahead` at the very next poll, as the keys of a
+    // run without a window do.  Shots are passed over.
+    virtual void type_first(std::vector<ScriptItem> keys) = 0;
 };
 
 // Opens the window and the audio; nullptr and a one-line reason in `error`
