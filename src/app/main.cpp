@@ -19,7 +19,7 @@
 #include "screen/screen.h"
 
 #if KNIFEEDGE_WITH_SDL
-#include "platform/window/window_platform.h"
+#include "app/window_loader.h"
 #endif
 
 namespace knifeedge {
@@ -140,7 +140,7 @@ int run_window(const Options& o) {
     }
 #if KNIFEEDGE_WITH_SDL
     std::string error;
-    std::unique_ptr<WindowPlatform> window = open_window_platform(error);
+    std::unique_ptr<WindowPlatform> window = load_window_platform(error);
     if (!window) return fail(error + "; run with --headless --keys FILE to go without a window");
     if (o.keys_file) window->type_first(std::move(keys));
     Screen screen(*window, *window, *window);
