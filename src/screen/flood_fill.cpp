@@ -3,7 +3,9 @@
 // scanline fill over an explicit stack; every pixel is marked when it is
 // filled, so a fill whose colours re-create the start colour or contain the
 // border colour still ends, and touches each pixel a few times at most.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,14 +21,24 @@ struct Seed {
     int y;
 };
 
+// Attributes take the low four bits of a pixel; while a fill runs, the top
+// bit marks the pixels it has filled.
+constexpr std::uint8_t filled_mark = 0x80;
+
 // Fills the area of `start` bounded by `border`; paint(x, y) gives the new
-// attribute of each pixel.
+// attribute of each pixel.  The area is the 4-connected set of pixels around
+// the start that were not of the border colour when the fill began, whatever
+// the order in which they are visited.
 template <class Paint>
 void fill_area(std::uint8_t* attrs, int width, int height, Pixel start, std::uint8_t border, Paint&& paint) {
     if (start.x < 0 || start.x >= width || start.y < 0 || start.y >= height) return;
-    std::vector<std::uint8_t> done(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     auto index = [width](int x, int y) { return static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x); };
-    auto open = [&](int x, int y) { return !done[index(x, y)] && attrs[index(x, y)] != border; };
+    auto open = [&](int x, int y) {
+        const std::uint8_t a = attrs[index(x, y)];
+        return (a & filled_mark) == 0 && a != border;
+    };
+    // The rectangle that holds every filled span, to take the marks off.
+    int first_row = start.y, last_row = start.y, first_col = start.x, last_col = start.x;
 
     std::vector<Seed> stack;
     stack.push_back({start.x, start.y});
@@ -37,10 +49,12 @@ void fill_area(std::uint8_t* attrs, int width, int height, Pixel start, std::uin
         int left = s.x, right = s.x;
         while (left > 0 && open(left - 1, s.y)) --left;
         while (right < width - 1 && open(right + 1, s.y)) ++right;
-        for (int x = left; x <= right; ++x) {
-            done[index(x, s.y)] = 1;
-            attrs[index(x, s.y)] = paint(x, s.y);
-        }
+        first_row = std::min(first_row, s.y);
+        last_row = std::max(last_row, s.y);
+        first_col = std::min(first_col, left);
+        last_col = std::max(last_col, right);
+        for (int x = left; x <= right; ++x)
+            attrs[index(x, s.y)] = static_cast<std::uint8_t>(paint(x, s.y) | filled_mark);
         // One seed for every run of open pixels above and below the span.
         for (int y : {s.y - 1, s.y + 1}) {
             if (y < 0 || y >= height) continue;
@@ -51,6 +65,10 @@ void fill_area(std::uint8_t* attrs, int width, int height, Pixel start, std::uin
                 in_run = o;
             }
         }
+    }
+    for (int y = first_row; y <= last_row; ++y) {
+        std::uint8_t* const row = attrs + index(0, y);
+        for (int x = first_col; x <= last_col; ++x) row[x] = static_cast<std::uint8_t>(row[x] & ~filled_mark);
     }
 }
 

@@ -143,6 +143,7 @@ public:
 
 private:
     void touch() { ++generation_; }
+    void clear_pixels();
 
     Display& display_;
     KeySource& keys_;
@@ -154,6 +155,9 @@ private:
     Palette palette_ = default_palette;
     std::array<std::uint8_t, width_px * max_height_px> attrs_{};
     std::uint64_t generation_ = 1;
+    // The generation at which every pixel was last known to be 0: a clear
+    // or mode change with nothing drawn since needs no pass over the pixels.
+    std::uint64_t blank_generation_ = 1;
 
     struct WorldWindow {
         bool on = false;
