@@ -1,6 +1,8 @@
 # Sourced by run.sh and test.sh: makes sure the Debian packages the build
 # needs are present, installing them when run as root.
-knifeedge_packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libpng-dev xvfb xdotool x11-apps"
+knifeedge_packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libpng-dev xvfb xdotool x11-apps python3-pil"
+# The Debian package and its checks (scripts/package.sh, scripts/package-test.sh).
+knifeedge_package_tools="dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db groff"
 
 knifeedge_ensure_packages() {
     local missing=""
