@@ -1,9 +1,8 @@
 #!/bin/sh
 # Builds the Debian package knifeedge_VERSION_ARCH.deb with CPack in
 # build-package (optimised as the tests build it, installed under /usr,
-# stripped), its
-# dependencies read off the binaries by dpkg-shlibdeps.  Prints the path of
-# the package on its last line.
+# stripped), its dependencies read off the binaries by dpkg-shlibdeps.
+# Prints the path of the package on its last line.
 #
 #   scripts/package.sh && sudo apt install ./build-package/knifeedge_*.deb
 set -e
