@@ -25,12 +25,12 @@ struct Seed {
 // bit marks the pixels it has filled.
 constexpr std::uint8_t filled_mark = 0x80;
 
-// Fills the area of `start` bounded by `border`; paint(x, y) gives the new
-// attribute of each pixel.  The area is the 4-connected set of pixels around
+// Fills the area of `start` bounded by `border`; row_pattern(y) gives the
+// eight attributes that pixels x = 0..7 (mod 8) of row y take.  The area is the 4-connected set of pixels around
 // the start that were not of the border colour when the fill began, whatever
 // the order in which they are visited.
-template <class Paint>
-void fill_area(std::uint8_t* attrs, int width, int height, Pixel start, std::uint8_t border, Paint&& paint) {
+template <class RowPattern>
+void fill_area(std::uint8_t* attrs, int width, int height, Pixel start, std::uint8_t border, RowPattern&& row_pattern) {
     if (start.x < 0 || start.x >= width || start.y < 0 || start.y >= height) return;
     auto index = [width](int x, int y) { return static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x); };
     auto open = [&](int x, int y) {
@@ -53,8 +53,9 @@ void fill_area(std::uint8_t* attrs, int width, int height, Pixel start, std::uin
         last_row = std::max(last_row, s.y);
         first_col = std::min(first_col, left);
         last_col = std::max(last_col, right);
-        for (int x = left; x <= right; ++x)
-            attrs[index(x, s.y)] = static_cast<std::uint8_t>(paint(x, s.y) | filled_mark);
+        const std::uint8_t* const pattern = row_pattern(s.y);
+        std::uint8_t* const row = attrs + index(0, s.y);
+        for (int x = left; x <= right; ++x) row[x] = static_cast<std::uint8_t>(pattern[x & 7] | filled_mark);
         // One seed for every run of open pixels above and below the span.
         for (int y : {s.y - 1, s.y + 1}) {
             if (y < 0 || y >= height) continue;
@@ -78,9 +79,10 @@ void Screen::flood_fill(Point start, int colour, int border) {
     const int fill = detail::drawing_colour(colour, foreground_);
     const int edge = border == -1 ? fill : detail::drawing_attr(border);
     const Pixel p = to_pixel(start);
-    const auto value = static_cast<std::uint8_t>(fill);
+    std::array<std::uint8_t, 8> pattern;
+    pattern.fill(static_cast<std::uint8_t>(fill));
     fill_area(attrs_.data(), width_px, height_px(), p, static_cast<std::uint8_t>(edge),
-              [value](int, int) { return value; });
+              [&pattern](int) { return pattern.data(); });
     touch();
     last_pixel_ = p;
     last_point_ = start;
@@ -106,7 +108,7 @@ void Screen::flood_fill_tile(Point start, std::string_view tile, int border) {
     const Pixel p = to_pixel(start);
     const int tile_rows = static_cast<int>(rows);
     fill_area(attrs_.data(), width_px, height_px(), p, static_cast<std::uint8_t>(edge),
-              [&](int x, int y) { return pattern[static_cast<std::size_t>(y % tile_rows)][static_cast<std::size_t>(x % 8)]; });
+              [&](int y) { return pattern[static_cast<std::size_t>(y % tile_rows)].data(); });
     touch();
     last_pixel_ = p;
     last_point_ = start;
