@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "screen/screen.h"
@@ -25,10 +26,29 @@ struct Seed {
 // bit marks the pixels it has filled.
 constexpr std::uint8_t filled_mark = 0x80;
 
+// Eight pixels at a time, as one word: the scans pass over whole words of
+// pixels that are all filled or all open, and paint and unmark word-wise.
+constexpr std::uint64_t every_byte = 0x0101010101010101ULL;
+constexpr std::uint64_t all_marks = every_byte * filled_mark;
+
+std::uint64_t load_word(const std::uint8_t* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+void store_word(std::uint8_t* p, std::uint64_t w) { std::memcpy(p, &w, sizeof w); }
+
+// Whether none of the eight pixels is marked or of the border colour.
+bool all_open(std::uint64_t w, std::uint8_t border) {
+    if ((w & all_marks) != 0) return false;
+    const std::uint64_t v = w ^ (every_byte * border);  // a zero byte where the border is
+    return ((v - every_byte) & ~v & all_marks) == 0;
+}
+
 // Fills the area of `start` bounded by `border`; row_pattern(y) gives the
-// eight attributes that pixels x = 0..7 (mod 8) of row y take.  The area is the 4-connected set of pixels around
-// the start that were not of the border colour when the fill began, whatever
-// the order in which they are visited.
+// eight attributes that pixels x = 0..7 (mod 8) of row y take.  The area is
+// the 4-connected set of pixels around the start that were not of the
+// border colour when the fill began, whatever the order of the visits.
 template <class RowPattern>
 void fill_area(std::uint8_t* attrs, int width, int height, Pixel start, std::uint8_t border, RowPattern&& row_pattern) {
     if (start.x < 0 || start.x >= width || start.y < 0 || start.y >= height) return;
@@ -46,30 +66,58 @@ void fill_area(std::uint8_t* attrs, int width, int height, Pixel start, std::uin
         const Seed s = stack.back();
         stack.pop_back();
         if (!open(s.x, s.y)) continue;
+        std::uint8_t* const row = attrs + index(0, s.y);
         int left = s.x, right = s.x;
+        while (left >= 8 && all_open(load_word(row + left - 8), border)) left -= 8;
         while (left > 0 && open(left - 1, s.y)) --left;
+        while (right + 8 < width && all_open(load_word(row + right + 1), border)) right += 8;
         while (right < width - 1 && open(right + 1, s.y)) ++right;
         first_row = std::min(first_row, s.y);
         last_row = std::max(last_row, s.y);
         first_col = std::min(first_col, left);
         last_col = std::max(last_col, right);
+
+        // The row's pattern, marked, as a word that starts at a multiple of 8.
+        std::array<std::uint8_t, 8> marked;
         const std::uint8_t* const pattern = row_pattern(s.y);
-        std::uint8_t* const row = attrs + index(0, s.y);
-        for (int x = left; x <= right; ++x) row[x] = static_cast<std::uint8_t>(pattern[x & 7] | filled_mark);
-        // One seed for every run of open pixels above and below the span.
+        for (std::size_t i = 0; i < 8; ++i) marked[i] = static_cast<std::uint8_t>(pattern[i] | filled_mark);
+        const std::uint64_t marked_word = load_word(marked.data());
+        int x = left;
+        for (; x <= right && (x & 7) != 0; ++x) row[x] = marked[static_cast<std::size_t>(x & 7)];
+        for (; x + 7 <= right; x += 8) store_word(row + x, marked_word);
+        for (; x <= right; ++x) row[x] = marked[static_cast<std::size_t>(x & 7)];
+
+        // One seed for every run of open pixels above and below the span, at
+        // the run's first pixel.
         for (int y : {s.y - 1, s.y + 1}) {
             if (y < 0 || y >= height) continue;
+            const std::uint8_t* const next = attrs + index(0, y);
             bool in_run = false;
-            for (int x = left; x <= right; ++x) {
-                const bool o = open(x, y);
-                if (o && !in_run) stack.push_back({x, y});
+            for (int nx = left; nx <= right;) {
+                if (nx + 7 <= right) {
+                    const std::uint64_t w = load_word(next + nx);
+                    if ((w & all_marks) == all_marks) {  // all filled: no run here
+                        in_run = false;
+                        nx += 8;
+                        continue;
+                    }
+                    if (in_run && all_open(w, border)) {  // the run goes on
+                        nx += 8;
+                        continue;
+                    }
+                }
+                const bool o = open(nx, y);
+                if (o && !in_run) stack.push_back({nx, y});
                 in_run = o;
+                ++nx;
             }
         }
     }
     for (int y = first_row; y <= last_row; ++y) {
         std::uint8_t* const row = attrs + index(0, y);
-        for (int x = first_col; x <= last_col; ++x) row[x] = static_cast<std::uint8_t>(row[x] & ~filled_mark);
+        int x = first_col;
+        for (; x + 7 <= last_col; x += 8) store_word(row + x, load_word(row + x) & ~all_marks);
+        for (; x <= last_col; ++x) row[x] = static_cast<std::uint8_t>(row[x] & ~filled_mark);
     }
 }
 
