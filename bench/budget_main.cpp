@@ -74,7 +74,7 @@ private:
     void print(const Budget& b) {
         char limit[32];
         std::snprintf(limit, sizeof limit, "%g", b.limit);
-        const std::string budget = "< " + std::string(limit) + " " + std::string(b.unit);
+        const std::string budget = "< " + std::string(limit) + (b.limit_on_ratio ? " x" : " " + std::string(b.unit));
         const Run* run = find(b.benchmark);
         auto line = [&](const std::string& measured, const std::string& floor_name, const std::string& floor,
                         const std::string& ratio, const std::string& verdict) {
@@ -98,6 +98,7 @@ private:
             return;
         }
         std::string floor_name, floor_text, ratio_text;
+        std::optional<double> ratio;
         if (!b.floor.empty()) {
             floor_name = std::string(b.floor);
             const Run* floor = find(b.floor);
@@ -105,12 +106,20 @@ private:
             if (floor && !floor->error_occurred) f = value(*floor, b);
             if (f) {
                 floor_text = with_unit(*f, b.unit);
-                if (*f > 0) ratio_text = format(*v / *f);
+                if (*f > 0) {
+                    ratio = *v / *f;
+                    ratio_text = format(*ratio);
+                }
             } else {
                 floor_text = "not run";
             }
         }
-        const bool met = *v < b.limit;
+        if (b.limit_on_ratio && !ratio) {
+            ++failed;
+            line(with_unit(*v, b.unit), floor_name, floor_text, "", "FAILED: no lower bound for the ratio");
+            return;
+        }
+        const bool met = (b.limit_on_ratio ? *ratio : *v) < b.limit;
         if (!met) ++missed;
         line(with_unit(*v, b.unit), floor_name, floor_text, ratio_text, met ? "met" : "MISSED");
     }

@@ -1,8 +1,9 @@
 // The table of budgets.  A key leads to the next screen, so every screen,
 // every costly operation a screen is built of and the reduction that runs
 // between two screens must each fit in 5 ms; a whole ten-zone session in
-// 50 ms of processor time and 30 MB; the title text within 100 ms of the
-// start; and a program that waits at its menu must leave the machine quiet.
+// three times the processor time of starting a process that does nothing,
+// and in 30 MB; the title text within 100 ms of the start; and a program
+// that waits at its menu must leave the machine quiet.
 #include "budgets.h"
 
 namespace knifeedge::bench {
@@ -24,9 +25,9 @@ constexpr Budget table[] = {
     {"main menu", "screen_main_menu", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
     {"results table", "screen_results_table", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
     {"curve of ten zones", "screen_curve_ten_zones", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
-    {"headless session, processor", "session_ten_zones", "process_help", Figure::counter, "cpu_ms", 50, "ms"},
-    {"headless session, resident", "session_ten_zones", "process_help", Figure::counter, "max_rss_mb", 30, "MB"},
-    {"start-up to the title", "window_start_to_title", "process_help", Figure::wall_ms, {}, 100, "ms"},
+    {"headless session, processor", "session_ten_zones", "process_true", Figure::counter, "cpu_ms", 3, "ms", true},
+    {"headless session, resident", "session_ten_zones", "process_true", Figure::counter, "max_rss_mb", 30, "MB"},
+    {"start-up to the title", "window_start_to_title", "process_true", Figure::wall_ms, {}, 100, "ms"},
     {"idle at the menu", "window_idle_at_menu", {}, Figure::counter, "cpu_percent", 1, "%"},
 };
 

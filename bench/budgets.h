@@ -21,8 +21,9 @@ struct Budget {
     std::string_view floor;      // its lower bound, or empty
     Figure figure;
     std::string_view counter;    // for Figure::counter, in both benchmarks
-    double limit;                // the figure must stay below it
+    double limit;                // the figure (or the ratio) must stay below it
     std::string_view unit;       // "ms", "MB", "%"
+    bool limit_on_ratio = false; // the limit bounds figure / lower bound
 };
 
 std::span<const Budget> budgets();

@@ -1,8 +1,8 @@
 // The whole headless session of the ten-zone mirror as one process (title,
 // parameters, readings, table, curve, a second magnification, the end),
-// beside the same binary started only to print its --help: the cost of a
-// process that loads the program and does nothing.  Counters: processor
-// time and the largest resident set of the child.
+// beside /bin/true, the cost of starting a process that does nothing, and
+// the program started only to print its --help.  Counters: processor time
+// and the largest resident set of the child.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,6 +32,9 @@ void time_process(benchmark::State& state, const std::vector<std::string>& argv)
     state.counters["cpu_ms"] = 1000 * cpu_s / static_cast<double>(state.iterations());
     state.counters["max_rss_mb"] = max_resident_mb;
 }
+
+void process_true(benchmark::State& state) { time_process(state, {"/bin/true"}); }
+BENCHMARK(process_true)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void process_help(benchmark::State& state) { time_process(state, {KNIFEEDGE_BINARY, "--help"}); }
 BENCHMARK(process_help)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);

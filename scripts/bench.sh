@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 . scripts/packages.sh
 knifeedge_ensure_packages $knifeedge_test_packages
 jobs="$(nproc)"
-[ "$jobs" -gt 8 ] && jobs=8
+[ "$jobs" -gt 6 ] && jobs=6
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKNIFEEDGE_BENCHMARKS=ON >/dev/null
 cmake --build build-bench --target knifeedge knifeedge_bench -j "$jobs" >/dev/null
 exec build-bench/bench/knifeedge_bench "$@"

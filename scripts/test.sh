@@ -17,6 +17,10 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DKNIFEEDGE_SANITIZE=ON \
 cmake --build build-sanitize -j "$jobs"
 (cd build-sanitize && ctest --output-on-failure -j "$jobs")
 
+# The Debian package: its contents, lintian, the menu entry, the AppStream
+# metadata and the manual page.
+scripts/package-test.sh
+
 # Fuzzers and the random-session soak, each bounded in time.
 scripts/fuzz.sh
 

@@ -21,7 +21,7 @@
 #include "screen/screen.h"
 
 #if KNIFEEDGE_WITH_SDL
-#include "platform/window/window_platform.h"
+#include "app/window_loader.h"
 #endif
 
 namespace knifeedge {
@@ -206,7 +206,7 @@ int run_window(const Options& o) {
     }
 #if KNIFEEDGE_WITH_SDL
     std::string error;
-    std::unique_ptr<WindowPlatform> window = open_window_platform(error);
+    std::unique_ptr<WindowPlatform> window = load_window_platform(error);
     if (!window) return fail(error + "; run with --headless --keys FILE to go without a window");
     window->type_first(std::move(first_keys));
     // The replayed keys are kept as well: one file holds the whole session.

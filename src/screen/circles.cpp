@@ -50,31 +50,48 @@ double wrap_pi(double a) {
 // Whether the cell of the outline pixel at offset (u, v) from the centre
 // (v upwards) reaches into the arc's angles.  Angles are those of the
 // ellipse's own parameter, so an ellipse's arc ends where its radii say.
-bool cell_in_arc(std::int64_t u, std::int64_t v, int rx, int ry, const ArcRange& arc) {
-    if (u == 0 && v == 0) return true;
-    const bool scaled = rx > 0 && ry > 0;
-    const double kx = scaled ? ry : 1.0;
-    const double ky = scaled ? rx : 1.0;
-    const double cu = static_cast<double>(u) * kx, cv = static_cast<double>(v) * ky;
-    const double centre = std::atan2(cv, cu);
-    // A bound on how far the cell's corners turn from its centre decides
-    // most pixels without looking at the corners.
-    const double half_diagonal = 0.5 * std::hypot(kx, ky);
-    const double distance = std::hypot(cu, cv);
-    if (half_diagonal < distance) {
-        const double spread = std::asin(half_diagonal / distance);
-        if (!arc.meets(centre - spread, centre + spread)) return false;
-        if (arc.covers(centre - spread, centre + spread)) return true;
-    }
-    double lo = 0, hi = 0;
-    for (double du : {-0.5, 0.5})
-        for (double dv : {-0.5, 0.5}) {
-            const double a = wrap_pi(std::atan2((static_cast<double>(v) + dv) * ky, (static_cast<double>(u) + du) * kx) - centre);
-            lo = std::min(lo, a);
-            hi = std::max(hi, a);
+class ArcCells {
+public:
+    ArcCells(int rx, int ry, const ArcRange& arc)
+        : kx_(rx > 0 && ry > 0 ? ry : 1.0), ky_(rx > 0 && ry > 0 ? rx : 1.0),
+          half_diagonal_(0.5 * std::hypot(kx_, ky_)), arc_(arc) {}
+
+    bool cell_in_arc(std::int64_t u, std::int64_t v) const {
+        if (u == 0 && v == 0) return true;
+        const double cu = static_cast<double>(u) * kx_, cv = static_cast<double>(v) * ky_;
+        const double centre = std::atan2(cv, cu);
+        // A bound on how far the cell's corners turn from its centre decides
+        // most pixels without looking at the corners.  Cheaper still, and
+        // first: asin(x) <= pi/2 x on [0, 1], and the distance is at least
+        // the larger offset, so 1.6 h / m bounds that bound from above; what
+        // the wider interval decides, the narrower one decides alike.
+        const double larger = std::max(std::fabs(cu), std::fabs(cv));
+        if (half_diagonal_ < larger) {
+            const double wide = 1.6 * (half_diagonal_ / larger);
+            if (!arc_.meets(centre - wide, centre + wide)) return false;
+            if (arc_.covers(centre - wide, centre + wide)) return true;
         }
-    return arc.meets(centre + lo, centre + hi);
-}
+        const double distance = std::hypot(cu, cv);
+        if (half_diagonal_ < distance) {
+            const double spread = std::asin(half_diagonal_ / distance);
+            if (!arc_.meets(centre - spread, centre + spread)) return false;
+            if (arc_.covers(centre - spread, centre + spread)) return true;
+        }
+        double lo = 0, hi = 0;
+        for (double du : {-0.5, 0.5})
+            for (double dv : {-0.5, 0.5}) {
+                const double a = wrap_pi(std::atan2((static_cast<double>(v) + dv) * ky_, (static_cast<double>(u) + du) * kx_) - centre);
+                lo = std::min(lo, a);
+                hi = std::max(hi, a);
+            }
+        return arc_.meets(centre + lo, centre + hi);
+    }
+
+private:
+    double kx_, ky_;
+    double half_diagonal_;
+    const ArcRange& arc_;
+};
 
 // Where the curve x^2 / rx^2 + y^2 / ry^2 = 1 crosses the grid line at
 // distance t from the centre along one axis: the nearest whole offset along
@@ -105,6 +122,7 @@ void Screen::draw_circle(Point centre, float radius, int colour, std::optional<f
     const double start = start_angle.value_or(0.0f);
     const double end = end_angle.value_or(max_angle);
     const ArcRange arc(start, end);
+    const ArcCells cells(rx, ry, arc);
     const bool whole = start <= 0 && end >= two_pi;
 
     // The end pixels of an arc, and the nearest kept outline pixel to each.
@@ -123,7 +141,7 @@ void Screen::draw_circle(Point centre, float radius, int colour, std::optional<f
     const int height = height_px();
     auto emit = [&](std::int64_t x, std::int64_t y) {
         if (x < 0 || x >= width_px || y < 0 || y >= height) return;
-        if (!whole && !cell_in_arc(x - c.x, c.y - y, rx, ry, arc)) return;
+        if (!whole && !cells.cell_in_arc(x - c.x, c.y - y)) return;
         attrs_[static_cast<std::size_t>(y) * width_px + static_cast<std::size_t>(x)] = value;
         if (whole) return;
         for (End& e : ends) {

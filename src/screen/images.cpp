@@ -20,10 +20,17 @@ Image Screen::grab_image(Point a, Point b) {
     Image image;
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
-    image.attrs.resize(static_cast<std::size_t>(width * height));
-    std::size_t i = 0;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) image.attrs[i++] = pixel(Pixel{x, y});  // 0 off the screen
+    image.attrs.assign(static_cast<std::size_t>(width * height), 0);  // 0 off the screen
+    // The part of each row that lies on the screen, copied as a whole.
+    const int height_on_screen = height_px();
+    const int cx0 = std::max(x0, 0), cx1 = std::min(x1, width_px - 1);
+    if (cx0 <= cx1) {
+        for (int y = std::max(y0, 0); y <= std::min(y1, height_on_screen - 1); ++y) {
+            const std::uint8_t* from = attrs_.data() + static_cast<std::size_t>(y) * width_px + cx0;
+            std::uint8_t* to = image.attrs.data() + static_cast<std::size_t>(y - y0) * image.width + (cx0 - x0);
+            std::copy(from, from + (cx1 - cx0 + 1), to);
+        }
+    }
     return image;
 }
 
@@ -38,22 +45,28 @@ void Screen::put_image(Point p, const Image& image, int action) {
                          ? static_cast<long>(at.y) - (image.height - 1)
                          : at.y;
     const int height = height_px();
-    for (int iy = 0; iy < image.height; ++iy) {
-        const long y = top + iy;
-        if (y < 0 || y >= height) continue;
-        for (int ix = 0; ix < image.width; ++ix) {
-            const long x = static_cast<long>(at.x) + ix;
-            if (x < 0 || x >= width_px) continue;
-            std::uint8_t& dst = attrs_[static_cast<std::size_t>(y) * width_px + static_cast<std::size_t>(x)];
-            const std::uint8_t src = image.attrs[static_cast<std::size_t>(iy) * image.width + ix] & 0x0F;
-            switch (action) {
-                case 0: dst = static_cast<std::uint8_t>(dst | src); break;
-                case 1: dst = static_cast<std::uint8_t>(dst & src); break;
-                case 2: dst = static_cast<std::uint8_t>(~src & 0x0F); break;
-                case 3: dst = src; break;
-                default: dst = static_cast<std::uint8_t>(dst ^ src); break;
+    // The columns of the image that land on the screen, the same for every row.
+    const long ix_first = std::max(0L, -static_cast<long>(at.x));
+    const long ix_last = std::min(static_cast<long>(image.width) - 1, static_cast<long>(width_px) - 1 - at.x);
+    auto combine = [&](auto op) {
+        for (int iy = 0; iy < image.height; ++iy) {
+            const long y = top + iy;
+            if (y < 0 || y >= height) continue;
+            std::uint8_t* dst = attrs_.data() + static_cast<std::size_t>(y) * width_px;
+            const std::uint8_t* src = image.attrs.data() + static_cast<std::size_t>(iy) * image.width;
+            for (long ix = ix_first; ix <= ix_last; ++ix) {
+                std::uint8_t& d = dst[at.x + ix];
+                d = op(d, static_cast<std::uint8_t>(src[ix] & 0x0F));
             }
         }
+    };
+    using Byte = std::uint8_t;
+    switch (action) {
+        case 0: combine([](Byte d, Byte s) { return static_cast<Byte>(d | s); }); break;
+        case 1: combine([](Byte d, Byte s) { return static_cast<Byte>(d & s); }); break;
+        case 2: combine([](Byte, Byte s) { return static_cast<Byte>(~s & 0x0F); }); break;
+        case 3: combine([](Byte, Byte s) { return s; }); break;
+        default: combine([](Byte d, Byte s) { return static_cast<Byte>(d ^ s); }); break;
     }
     touch();
 }

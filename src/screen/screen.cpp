@@ -18,7 +18,7 @@ Screen::Screen(Display& display, KeySource& keys, ToneSink& tones)
 void Screen::set_mode(int mode) {
     if (mode != 0 && mode != 12) throw IllegalFunctionCall();
     mode_ = mode;
-    attrs_.fill(0);
+    clear_pixels();
     cursor_ = Cell{1, 1};
     palette_ = default_palette;
     foreground_ = mode == 12 ? 15 : 7;
@@ -26,12 +26,20 @@ void Screen::set_mode(int mode) {
     last_pixel_ = Pixel{width_px / 2, height_px() / 2};
     last_point_ = Point{static_cast<float>(last_pixel_.x), static_cast<float>(last_pixel_.y)};
     touch();
+    blank_generation_ = generation_;
 }
 
 void Screen::clear() {
-    attrs_.fill(0);
+    clear_pixels();
     cursor_ = Cell{1, 1};
     touch();
+    blank_generation_ = generation_;
+}
+
+void Screen::clear_pixels() {
+    // Every change of a pixel moves the generation on, so an unchanged one
+    // means the pixels are still all 0.
+    if (generation_ != blank_generation_) attrs_.fill(0);
 }
 
 void Screen::set_colour(int attr) {

@@ -149,6 +149,7 @@ private:
         if ((++generation_ & still_drawing_interval_mask) == 0) display_.still_drawing(frame());
     }
     static constexpr std::uint64_t still_drawing_interval_mask = 63;
+    void clear_pixels();
 
     Display& display_;
     KeySource& keys_;
@@ -161,6 +162,9 @@ private:
     std::array<std::uint8_t, width_px * max_height_px> attrs_{};
     std::uint64_t generation_ = 1;
     bool reading_line_ = false;  // input_number waits for the keys of a line
+    // The generation at which every pixel was last known to be 0: a clear
+    // or mode change with nothing drawn since needs no pass over the pixels.
+    std::uint64_t blank_generation_ = 1;
 
     struct WorldWindow {
         bool on = false;

@@ -2,6 +2,9 @@
 // each drawn into its 8 x 16 cell in the foreground attribute; the line
 // rules decide where each one lands and when the screen scrolls.
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "screen/cp437.h"
@@ -14,6 +17,26 @@ namespace {
 
 constexpr int cell_width_px = 8;
 constexpr int cell_height_px = 16;
+
+// For each byte of a glyph row, its eight pixels as bytes of 0xFF (lit) or
+// 0 (dark) in the order they lie in memory, leftmost first: a row of a
+// cell is then one 8-byte AND with the foreground in every byte.
+struct RowMasks {
+    std::array<std::uint64_t, 256> of{};
+    constexpr RowMasks() {
+        for (int bits = 0; bits < 256; ++bits) {
+            std::array<std::uint8_t, cell_width_px> bytes{};
+            for (int dx = 0; dx < cell_width_px; ++dx) bytes[static_cast<std::size_t>(dx)] = (bits & (0x80 >> dx)) ? 0xFF : 0;
+            of[static_cast<std::size_t>(bits)] = std::bit_cast<std::uint64_t>(bytes);
+        }
+    }
+};
+constexpr RowMasks row_masks;
+
+void store_row(std::uint8_t* row, std::uint64_t mask, std::uint8_t fg) {
+    const std::uint64_t pixels = mask & (fg * 0x0101010101010101ULL);
+    std::memcpy(row, &pixels, sizeof pixels);
+}
 
 }  // namespace
 
@@ -38,8 +61,7 @@ void Screen::put_char(std::uint8_t code) {
     const int y0 = (cursor_.row - 1) * cell_height_px;
     for (int dy = 0; dy < cell_height_px; ++dy) {
         std::uint8_t* row = attrs_.data() + static_cast<std::size_t>(y0 + dy) * width_px + x0;
-        const std::uint8_t bits = glyph[static_cast<std::size_t>(dy)];
-        for (int dx = 0; dx < cell_width_px; ++dx) row[dx] = (bits & (0x80 >> dx)) ? fg : 0;
+        store_row(row, row_masks.of[glyph[static_cast<std::size_t>(dy)]], fg);
     }
     ++cursor_.col;
     touch();

@@ -54,7 +54,10 @@ inline constexpr int coordinate_limit = 1 << 24;
 inline int round_to_int(long double v, int lo = -coordinate_limit, int hi = coordinate_limit) {
     if (std::isnan(v) || v <= lo) return lo;
     if (v >= hi) return hi;
-    return static_cast<int>(std::nearbyint(v));  // default mode: to nearest, ties to even
+    // The default rounding mode: to nearest, ties to even.  rint gives the
+    // same value as nearbyint and compiles to one instruction instead of a
+    // library call that saves and restores the floating-point environment.
+    return static_cast<int>(std::rint(v));
 }
 
 // Pixel attributes of a grabbed rectangle, row by row.

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "screen/screen.h"
 #include "test_platform.h"
@@ -129,6 +130,83 @@ TEST_F(FloodFill, TileArguments) {
     tile64 += bytes({0, 0, 0xFF, 0});
     screen.flood_fill_tile(Point{150, 100}, tile64, 15);
     expect_box([](int, int y, int a) { return a == (y % 64 == 63 ? 4 : 2); });
+}
+
+// The area of a fill by its definition, pixel by pixel: the 4-connected set
+// of pixels around the start that are not of the border colour.
+std::vector<bool> area_by_definition(const Frame& f, Pixel start, int border) {
+    std::vector<bool> in(static_cast<std::size_t>(f.width_px) * f.height_px, false);
+    auto at = [&](int x, int y) { return static_cast<std::size_t>(y) * f.width_px + x; };
+    if (f.attrs[at(start.x, start.y)] == border) return in;
+    std::vector<Pixel> todo = {start};
+    in[at(start.x, start.y)] = true;
+    while (!todo.empty()) {
+        const Pixel p = todo.back();
+        todo.pop_back();
+        for (const Pixel n : {Pixel{p.x - 1, p.y}, Pixel{p.x + 1, p.y}, Pixel{p.x, p.y - 1}, Pixel{p.x, p.y + 1}}) {
+            if (n.x < 0 || n.x >= f.width_px || n.y < 0 || n.y >= f.height_px) continue;
+            if (in[at(n.x, n.y)] || f.attrs[at(n.x, n.y)] == border) continue;
+            in[at(n.x, n.y)] = true;
+            todo.push_back(n);
+        }
+    }
+    return in;
+}
+
+TEST(FloodFillScreen, EveryFillCoversExactlyItsAreaWhateverTheLayout) {
+    // Walls and specks of the border colour 15 and of other colours at odd
+    // columns and lengths, narrow gaps, areas that touch the screen's edges;
+    // each layout filled from several starts, with a colour and with a tile.
+    // Outside its area no pixel may change, inside each takes its colour.
+    unsigned seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(n));
+    };
+    const std::string tile = bytes({0x0F, 0x33, 0x55, 0, 0xF0, 0xCC, 0xAA, 0xFF, 0x81, 0, 0, 0x18});
+    for (int layout = 0; layout < 12; ++layout) {
+        for (int start = 0; start < 4; ++start) {
+            SCOPED_TRACE("layout " + std::to_string(layout) + ", start " + std::to_string(start));
+            ScreenFixture f;
+            f.screen.set_mode(12);
+            unsigned layout_seed = 777u + static_cast<unsigned>(layout);
+            std::swap(seed, layout_seed);
+            for (int i = 0; i < 40; ++i) {
+                const float x = static_cast<float>(next(640)), y = static_cast<float>(next(480));
+                const int colour = next(3) == 0 ? next(15) : 15;
+                if (next(2) == 0)
+                    f.screen.draw_line(Point{x, y}, Point{x + next(200) - 100, y + next(200) - 100}, colour);
+                else
+                    f.screen.draw_line(Point{x, y}, Point{x + next(30), y + next(30)}, colour, LineKind::box);
+            }
+            std::swap(seed, layout_seed);
+            const Pixel at{next(640), next(480)};
+            const std::vector<std::uint8_t> before(f.screen.frame().attrs, f.screen.frame().attrs + 640 * 480);
+            const std::vector<bool> area = area_by_definition(f.screen.frame(), at, 15);
+            const bool tiled = start % 2 == 1;
+            if (tiled)
+                f.screen.flood_fill_tile(Point{static_cast<float>(at.x), static_cast<float>(at.y)}, tile, 15);
+            else
+                f.screen.flood_fill(Point{static_cast<float>(at.x), static_cast<float>(at.y)}, 9, 15);
+            for (int y = 0; y < 480; ++y)
+                for (int x = 0; x < 640; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y) * 640 + x;
+                    int want = before[i];
+                    if (area[i]) {
+                        if (!tiled) {
+                            want = 9;
+                        } else {
+                            // Byte k of the tile row gives bit 2^k of the attribute.
+                            const int r = y % 3, bit = 0x80 >> (x % 8);
+                            want = 0;
+                            for (int k = 0; k < 4; ++k)
+                                if (static_cast<unsigned char>(tile[4 * r + k]) & bit) want |= 1 << k;
+                        }
+                    }
+                    ASSERT_EQ(f.screen.pixel(Pixel{x, y}), want) << "at " << x << "," << y;
+                }
+        }
+    }
 }
 
 TEST(FloodFillScreen, WholeScreenFillIsQuick) {

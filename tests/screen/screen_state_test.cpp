@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "screen/screen.h"
 #include "test_platform.h"
@@ -48,6 +49,45 @@ TEST_F(ScreenState, Mode12RestoresEveryDefault) {
     EXPECT_EQ(screen.frame().height_px, 400);
     EXPECT_EQ(screen.text_rows(), 25);
     for (int bad : {1, 2, 9, 13, -1}) EXPECT_THROW(screen.set_mode(bad), IllegalFunctionCall) << bad;
+}
+
+TEST_F(ScreenState, ClearAndModeChangeBlankWhatEveryDrawingLeft) {
+    // One drawing of each kind, each alone on a blank screen, then a clear
+    // or a mode change: not one pixel may stay lit.  A second clear in a row
+    // must leave the screen as blank as the first.
+    struct Drawing {
+        const char* what;
+        void (*draw)(Screen&);
+    };
+    const Drawing drawings[] = {
+        {"text", [](Screen& s) { s.print_text("Hauptmenu", Ending::new_line); }},
+        {"scrolled text", [](Screen& s) { for (int i = 0; i < 40; ++i) s.print_text("x", Ending::new_line); }},
+        {"a line", [](Screen& s) { s.draw_line(Point{0, 0}, Point{639, 479}, 4); }},
+        {"a filled box", [](Screen& s) { s.draw_line(Point{10, 10}, Point{60, 40}, 2, LineKind::filled_box); }},
+        {"a circle", [](Screen& s) { s.draw_circle(Point{320, 240}, 100, 5); }},
+        {"an arc", [](Screen& s) { s.draw_circle(Point{320, 240}, 100, 5, 0.5f, 2.0f); }},
+        {"a fill", [](Screen& s) { s.flood_fill(Point{5, 5}, 9, 15); }},
+        {"a tile fill", [](Screen& s) { s.flood_fill_tile(Point{5, 5}, "\x55\x55\x55\x00", 15); }},
+        {"a pixel", [](Screen& s) { s.set_pixel(Point{639, 479}); }},
+        {"an image", [](Screen& s) { s.put_image(Point{3, 3}, Image{2, 1, {7, 7}}, 3); }},
+    };
+    auto lit = [](const Frame& f) {
+        int n = 0;
+        for (int i = 0; i < f.width_px * f.height_px; ++i) n += f.attrs[i] != 0;
+        return n;
+    };
+    for (const Drawing& d : drawings) {
+        for (bool by_mode : {false, true}) {
+            SCOPED_TRACE(std::string(d.what) + (by_mode ? ", then set_mode" : ", then clear"));
+            screen.set_mode(12);
+            d.draw(screen);
+            ASSERT_GT(lit(screen.frame()), 0) << "the drawing drew nothing";
+            if (by_mode) screen.set_mode(12); else screen.clear();
+            EXPECT_EQ(lit(screen.frame()), 0);
+            screen.clear();
+            EXPECT_EQ(lit(screen.frame()), 0);
+        }
+    }
 }
 
 TEST_F(ScreenState, ClearKeepsTheWorldWindow) {
