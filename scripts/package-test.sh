@@ -66,7 +66,10 @@ rendered="$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)"
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "KEY FILES" SESSIONS "EXIT STATUS" FILES EXAMPLES; do
     echo "$rendered" | grep -qx "$section" || fail "the manual page has no $section section"
 done
-for option in --headless --keys --dump --help; do
+# Every option that --help names is explained.
+options="$("$tree/usr/bin/knifeedge" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)"
+[ -n "$options" ] || fail "knifeedge --help names no option"
+for option in $options; do
     echo "$rendered" | grep -q -- "$option" || fail "the manual page does not explain $option"
 done
 
