@@ -7,12 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "e2e/session.h"
+#include "temp_files.h"
 
 namespace knifeedge {
 namespace {
@@ -30,29 +29,12 @@ std::vector<ScriptItem> items_of(std::string_view text) {
     return items;
 }
 
-class SessionResume : public ::testing::Test {
+class SessionResume : public testing::DataHomeTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/knifeedge-resume-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        if (const char* old = std::getenv("XDG_DATA_HOME")) saved_xdg_ = old;
-        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-    }
-    void TearDown() override {
-        saved_xdg_ ? setenv("XDG_DATA_HOME", saved_xdg_->c_str(), 1) : unsetenv("XDG_DATA_HOME");
-        fs::remove_all(root_);
-    }
+    // The file `name` under root_ holding `text`.
     fs::path write(const std::string& name, std::string_view text) const {
-        const fs::path p = root_ / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-        return p;
+        return testing::write_file(root_ / name, text);
     }
-    fs::path sessions() const { return root_ / "data" / "knifeedge" / "sessions"; }
-
-    fs::path root_;
-    std::optional<std::string> saved_xdg_;
 };
 
 TEST_F(SessionResume, ASessionEndedByChoice5ResumesWithoutTheKeyThatEndedIt) {

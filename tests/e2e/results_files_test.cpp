@@ -14,10 +14,15 @@
 #include <csignal>
 #include <ctime>
 
+#include "csv_rows.h"
+#include "temp_files.h"
+
 namespace knifeedge::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+
+using testing::rows_of;
 
 const std::string header =
     "test,time,diameter_mm,focal_length_mm,conic_constant,zone_count,magnification,zone,"
@@ -95,39 +100,14 @@ Outcome run_child(const Child& c, const fs::path& dir) {
     return r;
 }
 
-// Rows of a CSV text without quoted fields, split at CR LF and commas.
-std::vector<std::vector<std::string>> rows_of(const std::string& text) {
-    std::vector<std::vector<std::string>> rows;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        std::vector<std::string> cells;
-        std::size_t cell = start;
-        for (;;) {
-            const std::size_t comma = text.find(',', cell);
-            if (comma == std::string::npos || comma > end) {
-                cells.push_back(text.substr(cell, end - cell));
-                break;
-            }
-            cells.push_back(text.substr(cell, comma - cell));
-            cell = comma + 1;
-        }
-        rows.push_back(cells);
-        start = end + 2;
-    }
-    return rows;
-}
-
 int count_lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
-class ResultsFiles : public ::testing::Test {
+class ResultsFiles : public testing::TempFolderTest {
 protected:
+    // Another user may pass through the folder to a file in it.
     void SetUp() override {
-        dir_ = detail::fresh_dir();
         fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     fs::path keys(const std::string& name, const std::string& text) {
         const fs::path p = dir_ / name;
@@ -140,7 +120,7 @@ protected:
         return run_child(c, dir_);
     }
 
-    fs::path dir_;
+    const fs::path& dir_ = root_;
 };
 
 TEST_F(ResultsFiles, TwoSessionsOnOneLogGiveOneHeaderAndBothSessionsBlocks) {

@@ -32,6 +32,8 @@
 #include <thread>
 #include <vector>
 
+#include "temp_files.h"
+
 extern char** environ;
 
 namespace knifeedge::e2e {
@@ -211,12 +213,7 @@ struct Session {
 
 namespace detail {
 
-inline std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+inline std::string read_file(const std::filesystem::path& path) { return testing::contents(path); }
 
 inline std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -233,11 +230,8 @@ inline std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-inline std::filesystem::path fresh_dir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "knifeedge-session-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
-    return pattern;
-}
+// A new folder that the caller removes (a Session removes its own).
+inline std::filesystem::path fresh_dir() { return testing::make_temp_folder(); }
 
 }  // namespace detail
 

@@ -6,21 +6,16 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "e2e/session.h"
+#include "temp_files.h"
 
 namespace knifeedge {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing::contents;
 
 // The last dump of a folder (NNNN.txt, .fg.txt, .png) and its tones, as bytes.
 std::vector<std::string> final_dump(const fs::path& dir) {
@@ -31,8 +26,8 @@ std::vector<std::string> final_dump(const fs::path& dir) {
     }
     char stem[8];
     std::snprintf(stem, sizeof stem, "%04d", last);
-    return {read(dir / (std::string(stem) + ".txt")), read(dir / (std::string(stem) + ".fg.txt")),
-            read(dir / (std::string(stem) + ".png")), read(dir / "tones.txt")};
+    return {contents(dir / (std::string(stem) + ".txt")), contents(dir / (std::string(stem) + ".fg.txt")),
+            contents(dir / (std::string(stem) + ".png")), contents(dir / "tones.txt")};
 }
 
 constexpr std::string_view to_menu = "x200\n1200\n\n\n\n\n\n\n0\n0.1\n0.2\n0.3\n\n";
@@ -60,7 +55,8 @@ TEST(SessionFile, AHeadlessRunKeepsTheKeysItTookAndTheirReplayShowsTheSame) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        const fs::path dir = e2e::detail::fresh_dir();
+        const testing::TempFolder folder;
+        const fs::path& dir = folder.path();
         const fs::path keys = dir / "keys.txt", kept = dir / "session.keys";
         std::ofstream(keys, std::ios::binary) << c.keys;
         std::string out, err;
@@ -72,7 +68,7 @@ TEST(SessionFile, AHeadlessRunKeepsTheKeysItTookAndTheirReplayShowsTheSame) {
         // Nothing but, when the keys ran out, the line that says where.
         const std::string first_err = err;
         EXPECT_EQ(first_err.empty(), c.exit_status != 3) << first_err;
-        EXPECT_EQ(read(kept), c.kept);
+        EXPECT_EQ(contents(kept), c.kept);
         ASSERT_EQ(e2e::run_binary({"--headless", "--keys", kept.string(), "--dump", (dir / "replay").string()}, dir,
                                   out, err),
                   c.exit_status)
@@ -83,20 +79,18 @@ TEST(SessionFile, AHeadlessRunKeepsTheKeysItTookAndTheirReplayShowsTheSame) {
             return at == std::string::npos ? line : line.erase(at, file.string().size());
         };
         EXPECT_EQ(without_file(err, kept), without_file(first_err, keys)) << "the replay waits where the run did";
-        fs::remove_all(dir);
     }
 }
 
 TEST(SessionFile, AHeadlessRunKeepsNoneUnlessNamed) {
-    const fs::path dir = e2e::detail::fresh_dir();
+    const testing::TempFolder folder;
+    const fs::path& dir = folder.path();
     const fs::path keys = dir / "keys.txt";
     std::ofstream(keys, std::ios::binary) << "x200\n";
-    const std::string data = (dir / "data").string();
-    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const testing::SavedEnv data_home("XDG_DATA_HOME", (dir / "data").string());
     std::string out, err;
     EXPECT_EQ(e2e::run_binary({"--headless", "--keys", keys.string()}, dir, out, err), 3);
     EXPECT_FALSE(fs::exists(dir / "data"));
-    fs::remove_all(dir);
 }
 
 }  // namespace

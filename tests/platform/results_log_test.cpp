@@ -7,35 +7,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include "temp_files.h"
 
 namespace knifeedge {
 namespace {
 
 namespace fs = std::filesystem;
 
+using testing::contents;
+using testing::write_file;
+
 constexpr std::string_view header = "test,time,zone\r\n";
 constexpr std::string_view block_1 = "1,t1,1\r\n1,t1,2\r\n";
 constexpr std::string_view block_2 = "1,t2,1\r\n1,t2,2\r\n";
 
-class ResultsLogTest : public ::testing::Test {
+class ResultsLogTest : public testing::TempFolderTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/knifeedge-results-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    static std::string contents(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static void write(const fs::path& p, std::string_view text) { std::ofstream(p, std::ios::binary) << text; }
-
     // One session: opens the log and appends its blocks.
     static bool session(const fs::path& p, std::initializer_list<std::string_view> blocks, std::string& error) {
         auto log = ResultsLog::open(p, header, error);
@@ -44,8 +31,6 @@ protected:
             if (!log->append(block, error)) return false;
         return true;
     }
-
-    fs::path root_;
 };
 
 TEST_F(ResultsLogTest, TwoSessionsGiveOneHeaderAndBothBlocks) {
@@ -61,7 +46,7 @@ TEST_F(ResultsLogTest, TwoSessionsGiveOneHeaderAndBothBlocks) {
 
 TEST_F(ResultsLogTest, AnEmptyFileGetsTheHeader) {
     const fs::path log = root_ / "empty.csv";
-    write(log, "");
+    write_file(log, "");
     std::string error;
     ASSERT_TRUE(session(log, {block_1}, error)) << error;
     EXPECT_EQ(contents(log), std::string(header) + std::string(block_1));
@@ -82,7 +67,7 @@ TEST_F(ResultsLogTest, AFileOfAnotherLayoutIsLeftAsItIs) {
     };
     for (const auto& c : cases) {
         const fs::path log = root_ / "other.csv";
-        write(log, c.text);
+        write_file(log, c.text);
         std::string error;
         EXPECT_FALSE(ResultsLog::open(log, header, error)) << c.what;
         EXPECT_NE(error.find(log.string()), std::string::npos) << error;

@@ -10,14 +10,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "temp_files.h"
 
 namespace knifeedge {
 namespace {
 
 namespace fs = std::filesystem;
+
+using testing::contents;
+using testing::mode_of;
 
 std::tm time_of(int year, int month, int day, int hour, int minute, int second) {
     std::tm t{};
@@ -30,37 +34,9 @@ std::tm time_of(int year, int month, int day, int hour, int minute, int second) 
     return t;
 }
 
-class SessionFilesTest : public ::testing::Test {
+class SessionFilesTest : public testing::DataHomeTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/knifeedge-sessions-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        const char* old = std::getenv("XDG_DATA_HOME");
-        if (old) saved_xdg_ = old;
-        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-    }
-    void TearDown() override {
-        saved_xdg_ ? setenv("XDG_DATA_HOME", saved_xdg_->c_str(), 1) : unsetenv("XDG_DATA_HOME");
-        fs::remove_all(root_);
-    }
-
-    fs::path sessions() const { return root_ / "data" / "knifeedge" / "sessions"; }
-    static std::string contents(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static unsigned mode_of(const fs::path& p) {
-        struct stat st {};
-        EXPECT_EQ(stat(p.c_str(), &st), 0) << p;
-        return st.st_mode & 0777;
-    }
     static long lines_in(const std::string& s) { return std::count(s.begin(), s.end(), '\n'); }
-
-    fs::path root_;
-    std::optional<std::string> saved_xdg_;
 };
 
 TEST_F(SessionFilesTest, NamesAreTheStartTimeToTheSecond) {

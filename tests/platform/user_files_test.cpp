@@ -8,41 +8,20 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+
+#include "temp_files.h"
 
 namespace knifeedge {
 namespace {
 
 namespace fs = std::filesystem;
 
-class UserFilesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/knifeedge-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    static std::string contents(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static unsigned mode_of(const fs::path& p) {
-        struct stat st {};
-        EXPECT_EQ(stat(p.c_str(), &st), 0) << p;
-        return st.st_mode & 0777;
-    }
-
-    fs::path root_;
-};
+using testing::contents;
+using testing::mode_of;
+using UserFilesTest = testing::TempFolderTest;
 
 TEST_F(UserFilesTest, DataDirFollowsXdgThenHome) {
-    const char* old_xdg = std::getenv("XDG_DATA_HOME");
-    const char* old_home = std::getenv("HOME");
-    const std::string saved_xdg = old_xdg ? old_xdg : "", saved_home = old_home ? old_home : "";
+    const testing::SavedEnv saved_xdg("XDG_DATA_HOME"), saved_home("HOME");
     std::string error;
 
     setenv("XDG_DATA_HOME", "/data/x", 1);
@@ -55,9 +34,6 @@ TEST_F(UserFilesTest, DataDirFollowsXdgThenHome) {
     unsetenv("HOME");
     EXPECT_FALSE(user_data_dir(error));
     EXPECT_FALSE(error.empty());
-
-    old_xdg ? setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
-    old_home ? setenv("HOME", saved_home.c_str(), 1) : unsetenv("HOME");
 }
 
 TEST_F(UserFilesTest, MadeFoldersAndFilesArePrivate) {

@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "csv_rows.h"
 #include "presentation/presentation_fixture.h"
 
 namespace knifeedge {
 namespace {
 
 using testing::reduced_run;
+using testing::rows_of;
 using testing::TypedMirror;
 
 // The columns in the order the results file promises.
@@ -29,31 +31,6 @@ const std::vector<std::string> columns = {
     "observed_error_mm", "correction_mm", "corrected_error_mm", "kn", "slope", "dh", "height",
     "surface_lambda_n", "wavefront_lambda_n",
 };
-
-// Rows split at CR LF, cells at commas (none of these cells is quoted).
-std::vector<std::vector<std::string>> rows_of(const std::string& text) {
-    std::vector<std::vector<std::string>> rows;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find("\r\n", start);
-        EXPECT_NE(end, std::string::npos) << "a row without CR LF";
-        if (end == std::string::npos) break;
-        std::vector<std::string> cells;
-        std::size_t cell = start;
-        for (;;) {
-            const std::size_t comma = text.find(',', cell);
-            if (comma == std::string::npos || comma > end) {
-                cells.push_back(text.substr(cell, end - cell));
-                break;
-            }
-            cells.push_back(text.substr(cell, comma - cell));
-            cell = comma + 1;
-        }
-        rows.push_back(cells);
-        start = end + 2;
-    }
-    return rows;
-}
 
 std::size_t column(const std::string& name) {
     for (std::size_t i = 0; i < columns.size(); ++i)

@@ -17,10 +17,10 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
+
+import { onPath, testFolder } from './browser.mjs';
 
 const pageUrl = process.env.KNIFEEDGE_PAGE_URL;
 const binary = process.env.KNIFEEDGE_BINARY;
@@ -56,14 +56,6 @@ function items(script) {
     else out.push({ key: names[name] ?? name });  // F1 .. F12 keep their names
   }
   return out;
-}
-
-function onPath(program) {
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    const candidate = path.join(dir, program);
-    try { fs.accessSync(candidate, fs.constants.X_OK); return candidate; } catch { /* next */ }
-  }
-  return null;
 }
 
 // The headless program typing the same keys; it leaves its dumps and its
@@ -147,15 +139,7 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
   const executablePath = onPath('chromium');
   assert.ok(executablePath, 'chromium is not on PATH (Debian package chromium)');
 
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'knifeedge-web-'));
-  let context = null;
-  // The browser first (it writes into its profile until it has closed; one
-  // that has not closed within ten seconds is left to the end of the run),
-  // then the folder.
-  t.after(async () => {
-    if (context) await Promise.race([context.close(), new Promise((resolve) => setTimeout(resolve, 10000).unref())]);
-    fs.rmSync(dir, { recursive: true, force: true, maxRetries: 3 });
-  });
+  const { dir, profile, launch } = testFolder(t, 'knifeedge-web-');
   const dump = path.join(dir, 'dump');
   const secondDump = path.join(dir, 'dump2');
   const results = path.join(dir, 'results.csv');
@@ -164,16 +148,7 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
     assert.equal(headless.status, 0, `the headless program failed: ${headless.stderr}`);
   }
 
-  const profile = path.join(dir, 'profile');
-  context = await chromium.launchPersistentContext(profile, {
-    executablePath,
-    headless: true,
-    chromiumSandbox: process.getuid() !== 0,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-    viewport: { width: 1600, height: 1300 },
-    deviceScaleFactor: 1,
-  });
+  const context = await launch(executablePath, { deviceScaleFactor: 1 });
   const page = context.pages()[0] ?? await context.newPage();
   const origin = new URL(pageUrl).origin;
   const foreign = [];
@@ -407,28 +382,14 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
   const whole = halfway + rest;
   const keyCount = (script) => items(script).filter((item) => !item.shot).length;
 
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'knifeedge-web-session-'));
-  let context = null;
-  t.after(async () => {
-    if (context) await Promise.race([context.close(), new Promise((resolve) => setTimeout(resolve, 10000).unref())]);
-    fs.rmSync(dir, { recursive: true, force: true, maxRetries: 3 });
-  });
+  const { dir, launch } = testFolder(t, 'knifeedge-web-session-');
   const halfwayDump = path.join(dir, 'halfway');
   const wholeDump = path.join(dir, 'whole');
   assert.equal(headlessRun(halfwayDump, halfway).status, 3);
   assert.equal(headlessRun(wholeDump, whole).status, 3);
   const wholeFinal = 3;  // table, curve, then the menu at the end
 
-  context = await chromium.launchPersistentContext(path.join(dir, 'profile'), {
-    executablePath,
-    headless: true,
-    chromiumSandbox: process.getuid() !== 0,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-    viewport: { width: 1600, height: 1300 },
-    deviceScaleFactor: 1,
-    acceptDownloads: true,
-  });
+  const context = await launch(executablePath, { deviceScaleFactor: 1, acceptDownloads: true });
   const page = context.pages()[0] ?? await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));

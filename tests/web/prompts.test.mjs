@@ -6,40 +6,18 @@
 // KNIFEEDGE_PAGE_URL is the served page (scripts/web-test.sh sets it).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { chromium } from 'playwright-core';
+
+import { onPath, testFolder } from './browser.mjs';
 
 const pageUrl = process.env.KNIFEEDGE_PAGE_URL;
-
-function onPath(program) {
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    const candidate = path.join(dir, program);
-    try { fs.accessSync(candidate, fs.constants.X_OK); return candidate; } catch { /* next */ }
-  }
-  return null;
-}
 
 test('the link under the title opens the English table beside the program', { timeout: 60000 }, async (t) => {
   assert.ok(pageUrl, 'KNIFEEDGE_PAGE_URL is not set (run scripts/web-test.sh)');
   const executablePath = onPath('chromium');
   assert.ok(executablePath, 'chromium is not on PATH (Debian package chromium)');
 
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'knifeedge-prompts-'));
-  let context = null;
-  t.after(async () => {
-    if (context) await Promise.race([context.close(), new Promise((resolve) => setTimeout(resolve, 10000).unref())]);
-    fs.rmSync(dir, { recursive: true, force: true, maxRetries: 3 });
-  });
-  context = await chromium.launchPersistentContext(path.join(dir, 'profile'), {
-    executablePath,
-    headless: true,
-    chromiumSandbox: process.getuid() !== 0,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-    viewport: { width: 1600, height: 1300 },
-  });
+  const { launch } = testFolder(t, 'knifeedge-prompts-');
+  const context = await launch(executablePath);
   const origin = new URL(pageUrl).origin;
   const foreign = [];
   context.on('request', (r) => { if (!r.url().startsWith(origin + '/')) foreign.push(r.url()); });

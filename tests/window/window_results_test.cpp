@@ -4,15 +4,13 @@
 // the times.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
+#include "temp_files.h"
 #include "window/x_session.h"
 
 namespace knifeedge {
@@ -20,12 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testing::contents;
 
 // The CSV text with the second cell of every row (the time) emptied.
 std::string without_times(const std::string& csv) {
@@ -37,8 +30,8 @@ TEST(WindowResults, TheWindowWritesTheRowsOfTheHeadlessRun) {
     testing::XvfbServer x;
     ASSERT_TRUE(x.running()) << "Xvfb did not start";
     setenv("SDL_AUDIODRIVER", "none", 1);
-    const fs::path dir = fs::temp_directory_path() / ("knifeedge-window-results-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const testing::TempFolder folder;
+    const fs::path& dir = folder.path();
 
     // A 200 mm f/6 paraboloid, four zones: magnification 5, then the curve
     // and magnification 20, then the end.
@@ -53,11 +46,10 @@ TEST(WindowResults, TheWindowWritesTheRowsOfTheHeadlessRun) {
         testing::run_command({"timeout", "60", KNIFEEDGE_BINARY, "--keys", keys.string(), "--log", window_log.string()});
     EXPECT_EQ(window.exit_status, 0);
 
-    const std::string expected = read_file(headless_log);
+    const std::string expected = contents(headless_log);
     // The header and two blocks of four rows.
     ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), 1 + 8);
-    EXPECT_EQ(without_times(read_file(window_log)), without_times(expected));
-    fs::remove_all(dir);
+    EXPECT_EQ(without_times(contents(window_log)), without_times(expected));
 }
 
 }  // namespace

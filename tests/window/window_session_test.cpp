@@ -31,12 +31,14 @@
 #include <vector>
 
 #include "e2e/session.h"
+#include "temp_files.h"
 #include "window/x_session.h"
 
 namespace knifeedge {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::contents;
 using testing::XPicture;
 
 // The program started without --headless, standard output and error in
@@ -513,13 +515,6 @@ std::vector<std::filesystem::path> kept_sessions(const std::filesystem::path& di
     return files;
 }
 
-std::string file_text(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // Both dumps show the same screen: text, colours and every pixel.
 ::testing::AssertionResult same_screen(const e2e::Dump& a, const e2e::Dump& b) {
     if (a.text != b.text || a.colours != b.colours)
@@ -566,11 +561,11 @@ TEST_F(KeptSession, KilledInTheReadingsItsSessionFileReplaysToTheScreenTypedSoFa
         << files[0];
     // The keys in the file are those typed, whether they came while the
     // program waited or were typed ahead.
-    std::string typed = file_text(files[0]);
+    std::string typed = contents(files[0]);
     typed = std::regex_replace(typed, std::regex("<ahead>"), "");
     EXPECT_EQ(typed, halfway);
 
-    const e2e::Session replay = e2e::run_session(file_text(files[0]));
+    const e2e::Session replay = e2e::run_session(contents(files[0]));
     const e2e::Session typed_so_far = e2e::run_session(halfway);
     ASSERT_EQ(replay.exit_status, 3) << replay.report();
     ASSERT_EQ(replay.dumps.size(), 1u);
@@ -582,7 +577,7 @@ TEST_F(KeptSession, ResumedAfterTheKillTheRestReachesTheTableAndCurveOfTheWholeS
     type_then_kill(halfway);
     ASSERT_EQ(kept_sessions(dir_).size(), 1u);
     const std::filesystem::path killed = kept_sessions(dir_)[0];
-    const std::string killed_text = file_text(killed);
+    const std::string killed_text = contents(killed);
     const std::string whole = std::string(halfway) + std::string(rest_to_menu);
     const e2e::Session headless = e2e::run_session(whole + "1<shot> 2<shot> \n5");
     ASSERT_EQ(headless.exit_status, 0) << headless.report();
@@ -613,9 +608,9 @@ TEST_F(KeptSession, ResumedAfterTheKillTheRestReachesTheTableAndCurveOfTheWholeS
     // session and replays to its end.
     const auto files = kept_sessions(dir_);
     ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(file_text(killed), killed_text);
+    EXPECT_EQ(contents(killed), killed_text);
     const std::filesystem::path resumed = files[0] == killed ? files[1] : files[0];
-    const std::string resumed_text = file_text(resumed);
+    const std::string resumed_text = contents(resumed);
     EXPECT_EQ(resumed_text.substr(0, killed_text.size()), killed_text);
     const e2e::Session replay = e2e::run_session(resumed_text);
     EXPECT_EQ(replay.exit_status, 0) << replay.report();
@@ -626,7 +621,7 @@ TEST_F(KeptSession, ResumedAfterTheKillTheRestReachesTheTableAndCurveOfTheWholeS
     // run took no test and has no results file.
     std::filesystem::path results = resumed;
     results.replace_extension(".csv");
-    std::istringstream rows(file_text(results));
+    std::istringstream rows(contents(results));
     std::set<std::string> tests;
     std::string row;
     std::getline(rows, row);
@@ -657,17 +652,17 @@ TEST_F(KeptSession, ASessionEndedByChoice5ResumesAtTheMainMenu) {
     EXPECT_EQ(program.wait_exit(10s), 0) << program.standard_error();
     const auto files = kept_sessions(dir_);
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(std::regex_replace(file_text(files[0]), std::regex("<ahead>"), ""), to_menu + "1 5");
+    EXPECT_EQ(std::regex_replace(contents(files[0]), std::regex("<ahead>"), ""), to_menu + "1 5");
 
     // The replayed test is in the new session's results, but not again in
     // the mirror's log: the run that took it logged it.
     std::filesystem::path results = files[0];
     results.replace_extension(".csv");
-    const std::string kept_results = file_text(results);
+    const std::string kept_results = contents(results);
     const std::string header = kept_results.substr(0, kept_results.find('\n') + 1);
     EXPECT_EQ(header.rfind("test,time,", 0), 0u) << kept_results;
     EXPECT_NE(kept_results.find("\n1,"), std::string::npos) << kept_results;
-    EXPECT_EQ(file_text(log), header);
+    EXPECT_EQ(contents(log), header);
 }
 
 TEST_F(KeptSession, AnUnwritableSessionFolderCostsOneWarningLineAndTheSessionGoesOn) {
@@ -728,7 +723,7 @@ TEST_F(KeptSession, NoSessionKeepsNothingAndSessionFileKeepsTheRunInThatFile) {
     ASSERT_GT(program.pid(), 0);
     EXPECT_EQ(program.wait_exit(30s), 0) << program.standard_error();
     EXPECT_FALSE(std::filesystem::exists(dir_ / "data")) << "the sessions folder was used besides the named file";
-    EXPECT_EQ(std::regex_replace(file_text(named), std::regex("<ahead>"), ""), keys);
+    EXPECT_EQ(std::regex_replace(contents(named), std::regex("<ahead>"), ""), keys);
 }
 
 }  // namespace
