@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -49,11 +50,17 @@ inline ProgramRun run_program(const std::string& binary, const std::vector<std::
     std::filesystem::create_directories(dir);
     const auto ld_log = dir / "ld";
     std::vector<std::string> env_text = {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + ld_log.string()};
+    // A window's session files stay in `dir`, never in the user's own data
+    // folder, unless the caller names another.
+    const bool own_data_home = std::none_of(environment.begin(), environment.end(), [](const std::string& e) {
+        return e.rfind("XDG_DATA_HOME=", 0) == 0;
+    });
+    if (own_data_home) env_text.push_back("XDG_DATA_HOME=" + (dir / "data").string());
     env_text.insert(env_text.end(), environment.begin(), environment.end());
     for (char** e = environ; *e; ++e) {
         const std::string entry(*e);
         const std::string name = entry.substr(0, entry.find('='));
-        bool drop = name == "LD_DEBUG" || name == "LD_DEBUG_OUTPUT";
+        bool drop = name == "LD_DEBUG" || name == "LD_DEBUG_OUTPUT" || (own_data_home && name == "XDG_DATA_HOME");
         for (const auto& u : unset) drop = drop || name == u;
         for (const auto& added : environment) drop = drop || added.rfind(name + "=", 0) == 0;
         if (!drop) env_text.push_back(entry);

@@ -32,6 +32,8 @@ TEST(WindowResults, TheWindowWritesTheRowsOfTheHeadlessRun) {
     setenv("SDL_AUDIODRIVER", "none", 1);
     const testing::TempFolder folder;
     const fs::path& dir = folder.path();
+    // The session files of the window's run stay in the test's folder.
+    const testing::SavedEnv data_home("XDG_DATA_HOME", (dir / "data").string());
 
     // A 200 mm f/6 paraboloid, four zones: magnification 5, then the curve
     // and magnification 20, then the end.
