@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_wait.h"
 #include "temp_files.h"
 
 extern char** environ;
@@ -259,25 +260,14 @@ inline int run_binary(const std::vector<std::string>& args, const std::filesyste
         err = std::string("cannot start ") + argv[0];
         return -1;
     }
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    bool killed = false;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            killed = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    const std::optional<int> status = testing::wait_within(pid, timeout, std::chrono::milliseconds(2));
     out = detail::read_file(out_path);
     err = detail::read_file(err_path);
-    if (killed) {
+    if (!status) {
         err += "\n(killed after " + std::to_string(timeout.count()) + " s)";
         return -1;
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
 }
 
 // Runs `knifeedge --headless --keys <keys file> --dump <dir>` on `keys`,

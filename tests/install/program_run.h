@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "child_wait.h"
+
 extern char** environ;
 
 namespace knifeedge::install_test {
@@ -86,19 +88,8 @@ inline ProgramRun run_program(const std::string& binary, const std::vector<std::
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return run;
 
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    bool killed = false;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            killed = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    if (!killed && WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
+    const std::optional<int> status = testing::wait_within(pid, limit, std::chrono::milliseconds(5));
+    if (status && WIFEXITED(*status)) run.exit_status = WEXITSTATUS(*status);
     run.stdout_text = read_text(out_path);
     run.stderr_text = read_text(err_path);
     // The loader writes to <LD_DEBUG_OUTPUT>.<pid>: "file=NAME [0];  generating
