@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <csignal>
 #include <ctime>
+#include <iostream>
 
 #include "csv_rows.h"
+#include "other_user.h"
 #include "temp_files.h"
 
 namespace knifeedge::e2e {
@@ -190,7 +192,7 @@ TEST_F(ResultsFiles, ALogChangesNoScreenColourOrTone) {
 TEST_F(ResultsFiles, ALogThatCannotBeUsedCostsOneLineAndTheSessionGoesOn) {
     const std::string foreign = "name,value\r\nx,1\r\n";
     const std::string ours = header + "1,t,200,1200,-1,4,5,1,44,22,44,0,0,0,0,0,0,0,0,0,0,,\r\n";
-    const uid_t nobody = 65534;
+    const uid_t nobody = testing::nobody_uid;
     struct Case {
         const char* what;
         std::function<fs::path(const fs::path&)> make;  // the log path, made in the folder given
@@ -222,6 +224,11 @@ TEST_F(ResultsFiles, ALogThatCannotBeUsedCostsOneLineAndTheSessionGoesOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.child.as_user != 0 && !testing::user_can_run(c.child.as_user, KNIFEEDGE_BINARY)) {
+            std::cout << "passed over: " << c.what << ": user " << c.child.as_user << " cannot run "
+                      << KNIFEEDGE_BINARY << '\n';
+            continue;
+        }
         const fs::path log = c.make(dir_);
         // Three reductions: the one line comes once, not after each.
         const Outcome r = session(three_tests, log, c.child);

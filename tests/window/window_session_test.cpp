@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "e2e/session.h"
+#include "other_user.h"
 #include "temp_files.h"
 #include "window/x_session.h"
 
@@ -696,6 +698,11 @@ TEST_F(KeptSession, AnUnwritableSessionFolderCostsOneWarningLineAndTheSessionGoe
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (!c.run_as.empty() && !testing::user_can_run(testing::nobody_uid, KNIFEEDGE_BINARY)) {
+            std::cout << "passed over: " << c.what << ": user " << testing::nobody_uid << " cannot run "
+                      << KNIFEEDGE_BINARY << '\n';
+            continue;
+        }
         std::filesystem::remove_all(dir_ / "data");
         c.make();
         WindowedProgram program(dir_, {"--keys", key_file.string()}, c.run_as);
