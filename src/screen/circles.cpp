@@ -41,6 +41,20 @@ struct ArcRange {
     }
 };
 
+// atan2(y, x) for (x, y) not both 0, within 1.2e-5 rad: the polynomial of
+// Abramowitz and Stegun (4.4.49) for atan on [0, 1], its octant's
+// symmetries around it.  y = +0 with x < 0 gives pi, as atan2 does.
+double rough_angle(double y, double x) {
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    const bool steep = ay > ax;
+    const double t = steep ? ax / ay : ay / ax;
+    const double t2 = t * t;
+    double a = t * (0.9998660 + t2 * (-0.3302995 + t2 * (0.1801410 + t2 * (-0.0851330 + t2 * 0.0208351))));
+    if (steep) a = std::numbers::pi / 2 - a;
+    if (x < 0) a = std::numbers::pi - a;
+    return y < 0 ? -a : a;
+}
+
 double wrap_pi(double a) {
     while (a > std::numbers::pi) a -= two_pi;
     while (a <= -std::numbers::pi) a += two_pi;
@@ -59,13 +73,23 @@ public:
     bool cell_in_arc(std::int64_t u, std::int64_t v) const {
         if (u == 0 && v == 0) return true;
         const double cu = static_cast<double>(u) * kx_, cv = static_cast<double>(v) * ky_;
-        const double centre = std::atan2(cv, cu);
         // A bound on how far the cell's corners turn from its centre decides
         // most pixels without looking at the corners.  Cheaper still, and
         // first: asin(x) <= pi/2 x on [0, 1], and the distance is at least
         // the larger offset, so 1.6 h / m bounds that bound from above; what
         // the wider interval decides, the narrower one decides alike.
         const double larger = std::max(std::fabs(cu), std::fabs(cv));
+        if (half_diagonal_ < larger) {
+            const double wide = 1.6 * (half_diagonal_ / larger);
+            // Cheapest of all, before the exact angle: a rough one, and an
+            // interval widened by far more than its error decides alike
+            // once more.
+            const double rough = rough_angle(cv, cu);
+            const double rough_wide = wide + rough_angle_error;
+            if (!arc_.meets(rough - rough_wide, rough + rough_wide)) return false;
+            if (arc_.covers(rough - rough_wide, rough + rough_wide)) return true;
+        }
+        const double centre = std::atan2(cv, cu);
         if (half_diagonal_ < larger) {
             const double wide = 1.6 * (half_diagonal_ / larger);
             if (!arc_.meets(centre - wide, centre + wide)) return false;
@@ -88,6 +112,9 @@ public:
     }
 
 private:
+    // Far above the error of rough_angle (below 1.2e-5 rad), and well below the intervals it widens (1.6 h / m is
+    // at least 0.8 / 640 rad for a cell of the screen around a centre on it).
+    static constexpr double rough_angle_error = 1e-4;
     double kx_, ky_;
     double half_diagonal_;
     const ArcRange& arc_;
