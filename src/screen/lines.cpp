@@ -23,6 +23,13 @@ std::uint16_t style_mask(int style) {
 void draw_kind(std::uint8_t* attrs, int width, int height, Pixel pa, Pixel pb, std::uint8_t value,
                LineKind kind, std::uint16_t mask) {
     auto styled = [&](Pixel from, Pixel to) {
+        // Most lines are solid: every pixel is lit, no mask to look at.
+        if (mask == 0xFFFF) {
+            detail::for_each_line_pixel(from, to, width, height, [&](int x, int y, std::int64_t) {
+                attrs[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] = value;
+            });
+            return;
+        }
         detail::for_each_line_pixel(from, to, width, height, [&](int x, int y, std::int64_t k) {
             if ((mask >> (15 - k % 16)) & 1) attrs[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] = value;
         });
