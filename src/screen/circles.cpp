@@ -125,6 +125,16 @@ private:
 // the other axis (radius along it `other`, along t's axis `own`).
 std::int64_t crossing(std::int64_t t, int own, int other) {
     if (own == 0) return other;
+    if (t >= 0 && t <= own) {
+        // The same offset in double precision, from the exact whole number
+        // own^2 - t^2: within 1e-8 of the true one, as the long double one
+        // below is.  Unless it lies near a half, where the two might round
+        // apart, its nearest whole number is theirs.
+        const double root = std::sqrt(static_cast<double>(std::int64_t{own} * own - t * t));
+        const double offset = static_cast<double>(other) * root / own;
+        const double nearest = std::rint(offset);
+        if (0.5 - std::fabs(offset - nearest) > 1e-6) return static_cast<std::int64_t>(nearest);
+    }
     const long double q = static_cast<long double>(t) / own;
     return round_to_int(other * std::sqrt(std::max(0.0L, 1.0L - q * q)), 0, coordinate_limit);
 }
