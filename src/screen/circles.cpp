@@ -195,6 +195,8 @@ void Screen::draw_circle(Point centre, float radius, int colour, std::optional<f
     // of the screen are visited.
     const std::int64_t y_first = std::max<std::int64_t>(0, std::int64_t{c.y} - ry);
     const std::int64_t y_last = std::min<std::int64_t>(height - 1, std::int64_t{c.y} + ry);
+    // The columns' crossings lie within the radius too: no row outside these.
+    mark_rows(y_first, y_last);
     for (std::int64_t y = y_first; y <= y_last; ++y) {
         const std::int64_t dx = crossing(y > c.y ? y - c.y : c.y - y, ry, rx);
         emit(c.x + dx, y);
