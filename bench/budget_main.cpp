@@ -74,7 +74,8 @@ private:
     void print(const Budget& b) {
         char limit[32];
         std::snprintf(limit, sizeof limit, "%g", b.limit);
-        const std::string budget = "< " + std::string(limit) + (b.limit_on_ratio ? " x" : " " + std::string(b.unit));
+        const std::string budget = b.for_comparison ? "-"
+                                   : "< " + std::string(limit) + (b.limit_on_ratio ? " x" : " " + std::string(b.unit));
         const Run* run = find(b.benchmark);
         auto line = [&](const std::string& measured, const std::string& floor_name, const std::string& floor,
                         const std::string& ratio, const std::string& verdict) {
@@ -117,6 +118,10 @@ private:
         if (b.limit_on_ratio && !ratio) {
             ++failed;
             line(with_unit(*v, b.unit), floor_name, floor_text, "", "FAILED: no lower bound for the ratio");
+            return;
+        }
+        if (b.for_comparison) {
+            line(with_unit(*v, b.unit), floor_name, floor_text, ratio_text, "(for comparison)");
             return;
         }
         const bool met = (b.limit_on_ratio ? *ratio : *v) < b.limit;

@@ -26,6 +26,9 @@ constexpr Budget table[] = {
     {"results table", "screen_results_table", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
     {"curve of ten zones", "screen_curve_ten_zones", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
     {"headless session, processor", "session_ten_zones", "process_true", Figure::counter, "cpu_ms", 3, "ms", true},
+    // How much of the session's budget the start of the program takes
+    // before it draws anything: loading its libraries, the streams.
+    {"program start (--help)", "process_help", "process_true", Figure::counter, "cpu_ms", 0, "ms", true, true},
     {"headless session, resident", "session_ten_zones", "process_true", Figure::counter, "max_rss_mb", 30, "MB"},
     {"start-up to the title", "window_start_to_title", "process_true", Figure::wall_ms, {}, 100, "ms"},
     {"idle at the menu", "window_idle_at_menu", {}, Figure::counter, "cpu_percent", 1, "%"},

@@ -24,6 +24,7 @@ struct Budget {
     double limit;                // the figure (or the ratio) must stay below it
     std::string_view unit;       // "ms", "MB", "%"
     bool limit_on_ratio = false; // the limit bounds figure / lower bound
+    bool for_comparison = false; // no budget: a figure shown beside the others
 };
 
 std::span<const Budget> budgets();

@@ -41,6 +41,20 @@ struct ArcRange {
     }
 };
 
+// atan2(y, x) for (x, y) not both 0, within 1.2e-5 rad: the polynomial of
+// Abramowitz and Stegun (4.4.49) for atan on [0, 1], its octant's
+// symmetries around it.  y = +0 with x < 0 gives pi, as atan2 does.
+double rough_angle(double y, double x) {
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    const bool steep = ay > ax;
+    const double t = steep ? ax / ay : ay / ax;
+    const double t2 = t * t;
+    double a = t * (0.9998660 + t2 * (-0.3302995 + t2 * (0.1801410 + t2 * (-0.0851330 + t2 * 0.0208351))));
+    if (steep) a = std::numbers::pi / 2 - a;
+    if (x < 0) a = std::numbers::pi - a;
+    return y < 0 ? -a : a;
+}
+
 double wrap_pi(double a) {
     while (a > std::numbers::pi) a -= two_pi;
     while (a <= -std::numbers::pi) a += two_pi;
@@ -59,13 +73,23 @@ public:
     bool cell_in_arc(std::int64_t u, std::int64_t v) const {
         if (u == 0 && v == 0) return true;
         const double cu = static_cast<double>(u) * kx_, cv = static_cast<double>(v) * ky_;
-        const double centre = std::atan2(cv, cu);
         // A bound on how far the cell's corners turn from its centre decides
         // most pixels without looking at the corners.  Cheaper still, and
         // first: asin(x) <= pi/2 x on [0, 1], and the distance is at least
         // the larger offset, so 1.6 h / m bounds that bound from above; what
         // the wider interval decides, the narrower one decides alike.
         const double larger = std::max(std::fabs(cu), std::fabs(cv));
+        if (half_diagonal_ < larger) {
+            const double wide = 1.6 * (half_diagonal_ / larger);
+            // Cheapest of all, before the exact angle: a rough one, and an
+            // interval widened by far more than its error decides alike
+            // once more.
+            const double rough = rough_angle(cv, cu);
+            const double rough_wide = wide + rough_angle_error;
+            if (!arc_.meets(rough - rough_wide, rough + rough_wide)) return false;
+            if (arc_.covers(rough - rough_wide, rough + rough_wide)) return true;
+        }
+        const double centre = std::atan2(cv, cu);
         if (half_diagonal_ < larger) {
             const double wide = 1.6 * (half_diagonal_ / larger);
             if (!arc_.meets(centre - wide, centre + wide)) return false;
@@ -88,6 +112,9 @@ public:
     }
 
 private:
+    // Far above the error of rough_angle (below 1.2e-5 rad), and well below the intervals it widens (1.6 h / m is
+    // at least 0.8 / 640 rad for a cell of the screen around a centre on it).
+    static constexpr double rough_angle_error = 1e-4;
     double kx_, ky_;
     double half_diagonal_;
     const ArcRange& arc_;
@@ -98,6 +125,16 @@ private:
 // the other axis (radius along it `other`, along t's axis `own`).
 std::int64_t crossing(std::int64_t t, int own, int other) {
     if (own == 0) return other;
+    if (t >= 0 && t <= own) {
+        // The same offset in double precision, from the exact whole number
+        // own^2 - t^2: within 1e-8 of the true one, as the long double one
+        // below is.  Unless it lies near a half, where the two might round
+        // apart, its nearest whole number is theirs.
+        const double root = std::sqrt(static_cast<double>(std::int64_t{own} * own - t * t));
+        const double offset = static_cast<double>(other) * root / own;
+        const double nearest = std::rint(offset);
+        if (0.5 - std::fabs(offset - nearest) > 1e-6) return static_cast<std::int64_t>(nearest);
+    }
     const long double q = static_cast<long double>(t) / own;
     return round_to_int(other * std::sqrt(std::max(0.0L, 1.0L - q * q)), 0, coordinate_limit);
 }
@@ -158,6 +195,8 @@ void Screen::draw_circle(Point centre, float radius, int colour, std::optional<f
     // of the screen are visited.
     const std::int64_t y_first = std::max<std::int64_t>(0, std::int64_t{c.y} - ry);
     const std::int64_t y_last = std::min<std::int64_t>(height - 1, std::int64_t{c.y} + ry);
+    // The columns' crossings lie within the radius too: no row outside these.
+    mark_rows(y_first, y_last);
     for (std::int64_t y = y_first; y <= y_last; ++y) {
         const std::int64_t dx = crossing(y > c.y ? y - c.y : c.y - y, ry, rx);
         emit(c.x + dx, y);

@@ -2,8 +2,8 @@
 // show, and the UTF-8 conversions that texts pass through on their way to it.
 #include "screen/cp437.h"
 
+#include <algorithm>
 #include <array>
-#include <unordered_map>
 
 namespace knifeedge {
 
@@ -40,24 +40,54 @@ constexpr std::array<char32_t, 256> cp437_table = {
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
 
-const std::unordered_map<char32_t, std::uint8_t>& reverse_table() {
-    static const std::unordered_map<char32_t, std::uint8_t> table = [] {
-        std::unordered_map<char32_t, std::uint8_t> t;
-        for (int code = 0; code < 256; ++code) t.emplace(cp437_table[code], static_cast<std::uint8_t>(code));
-        // The control characters stand for their own bytes, so that texts
-        // holding them pass through unchanged.
-        for (char32_t c = 0; c < 0x20; ++c) t.emplace(c, static_cast<std::uint8_t>(c));
-        t.emplace(U'\u007F', std::uint8_t{0x7F});
-        // Look-alikes that the IBM PC's glyphs stand for as well.
-        t.emplace(U'\u03B2', std::uint8_t{0xE1});  // β as ß
-        t.emplace(U'\u03BC', std::uint8_t{0xE6});  // μ as µ
-        t.emplace(U'\u2126', std::uint8_t{0xEA});  // Ohm sign as Ω
-        t.emplace(U'\u2211', std::uint8_t{0xE4});  // n-ary sum as Σ
-        return t;
-    }();
-    return table;
+// Below U+0080 every character is its own byte: the printable ones are
+// the table's, the control characters (and U+007F) stand for their own
+// bytes, so that texts holding them pass through unchanged.
+constexpr bool ascii_is_itself() {
+    for (int code = 0x20; code < 0x7F; ++code)
+        if (cp437_table[static_cast<std::size_t>(code)] != static_cast<char32_t>(code)) return false;
+    return cp437_table[0] == U'\u0000';
+}
+static_assert(ascii_is_itself());
+
+// The characters above U+007F that have a byte, sorted by character for a
+// binary search: the table's own, then look-alikes that the IBM PC's
+// glyphs stand for as well.  No character has two bytes (checked below).
+struct ReverseEntry {
+    char32_t ch = 0;
+    std::uint8_t code = 0;
+};
+constexpr std::array<ReverseEntry, 4> look_alikes = {{
+    {U'\u03B2', 0xE1},  // β as ß
+    {U'\u03BC', 0xE6},  // μ as µ
+    {U'\u2126', 0xEA},  // Ohm sign as Ω
+    {U'\u2211', 0xE4},  // n-ary sum as Σ
+}};
+
+constexpr std::size_t count_above_ascii() {
+    std::size_t n = look_alikes.size();
+    for (char32_t ch : cp437_table)
+        if (ch >= 0x80) ++n;
+    return n;
 }
 
+constexpr auto reverse_table = [] {
+    std::array<ReverseEntry, count_above_ascii()> t{};
+    std::size_t n = 0;
+    for (int code = 0; code < 256; ++code)
+        if (cp437_table[static_cast<std::size_t>(code)] >= 0x80)
+            t[n++] = {cp437_table[static_cast<std::size_t>(code)], static_cast<std::uint8_t>(code)};
+    for (const ReverseEntry& e : look_alikes) t[n++] = e;
+    std::sort(t.begin(), t.end(), [](const ReverseEntry& a, const ReverseEntry& b) { return a.ch < b.ch; });
+    return t;
+}();
+
+constexpr bool characters_are_distinct() {
+    for (std::size_t i = 1; i < reverse_table.size(); ++i)
+        if (reverse_table[i - 1].ch == reverse_table[i].ch) return false;
+    return true;
+}
+static_assert(characters_are_distinct());
 
 void append_utf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -121,10 +151,11 @@ std::optional<char32_t> next_utf8(std::string_view s, std::size_t& pos) {
 char32_t unicode_from_cp437(std::uint8_t code) { return cp437_table[code]; }
 
 std::optional<std::uint8_t> cp437_from_unicode(char32_t ch) {
-    const auto& table = reverse_table();
-    const auto it = table.find(ch);
-    if (it == table.end()) return std::nullopt;
-    return it->second;
+    if (ch < 0x80) return static_cast<std::uint8_t>(ch);
+    const auto it = std::lower_bound(reverse_table.begin(), reverse_table.end(), ch,
+                                     [](const ReverseEntry& e, char32_t c) { return e.ch < c; });
+    if (it == reverse_table.end() || it->ch != ch) return std::nullopt;
+    return it->code;
 }
 
 std::string to_cp437(std::string_view utf8) {
@@ -132,6 +163,13 @@ std::string to_cp437(std::string_view utf8) {
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        // Most texts are ASCII, which is its own code page 437.
+        const auto byte = static_cast<unsigned char>(utf8[pos]);
+        if (byte < 0x80) {
+            out += static_cast<char>(byte);
+            ++pos;
+            continue;
+        }
         const auto cp = next_utf8(utf8, pos);
         const auto code = cp ? cp437_from_unicode(*cp) : std::nullopt;
         out += code ? static_cast<char>(*code) : '?';

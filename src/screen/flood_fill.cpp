@@ -129,6 +129,7 @@ void Screen::flood_fill(Point start, int colour, int border) {
     const Pixel p = to_pixel(start);
     std::array<std::uint8_t, 8> pattern;
     pattern.fill(static_cast<std::uint8_t>(fill));
+    mark_rows(0, height_px() - 1);
     fill_area(attrs_.data(), width_px, height_px(), p, static_cast<std::uint8_t>(edge),
               [&pattern](int) { return pattern.data(); });
     touch();
@@ -155,6 +156,7 @@ void Screen::flood_fill_tile(Point start, std::string_view tile, int border) {
         }
     const Pixel p = to_pixel(start);
     const int tile_rows = static_cast<int>(rows);
+    mark_rows(0, height_px() - 1);
     fill_area(attrs_.data(), width_px, height_px(), p, static_cast<std::uint8_t>(edge),
               [&](int y) { return pattern[static_cast<std::size_t>(y % tile_rows)].data(); });
     touch();

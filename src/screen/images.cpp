@@ -48,6 +48,7 @@ void Screen::put_image(Point p, const Image& image, int action) {
     // The columns of the image that land on the screen, the same for every row.
     const long ix_first = std::max(0L, -static_cast<long>(at.x));
     const long ix_last = std::min(static_cast<long>(image.width) - 1, static_cast<long>(width_px) - 1 - at.x);
+    mark_rows(top, top + image.height - 1);
     auto combine = [&](auto op) {
         for (int iy = 0; iy < image.height; ++iy) {
             const long y = top + iy;

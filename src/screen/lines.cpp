@@ -23,6 +23,13 @@ std::uint16_t style_mask(int style) {
 void draw_kind(std::uint8_t* attrs, int width, int height, Pixel pa, Pixel pb, std::uint8_t value,
                LineKind kind, std::uint16_t mask) {
     auto styled = [&](Pixel from, Pixel to) {
+        // Most lines are solid: every pixel is lit, no mask to look at.
+        if (mask == 0xFFFF) {
+            detail::for_each_line_pixel(from, to, width, height, [&](int x, int y, std::int64_t) {
+                attrs[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] = value;
+            });
+            return;
+        }
         detail::for_each_line_pixel(from, to, width, height, [&](int x, int y, std::int64_t k) {
             if ((mask >> (15 - k % 16)) & 1) attrs[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] = value;
         });
@@ -55,6 +62,7 @@ void draw_kind(std::uint8_t* attrs, int width, int height, Pixel pa, Pixel pb, s
 
 void Screen::pixel_line(Pixel a, Pixel b, int attr) {
     const auto value = static_cast<std::uint8_t>(detail::drawing_attr(attr));
+    mark_rows(std::min(a.y, b.y), std::max(a.y, b.y));
     detail::for_each_line_pixel(a, b, width_px, height_px(), [&](int x, int y, std::int64_t) {
         attrs_[static_cast<std::size_t>(y) * width_px + static_cast<std::size_t>(x)] = value;
     });
@@ -64,8 +72,10 @@ void Screen::pixel_line(Pixel a, Pixel b, int attr) {
 void Screen::draw_line(Point a, Point b, int colour, LineKind kind, int style) {
     const int attr = detail::drawing_colour(colour, foreground_);
     const std::uint16_t mask = style_mask(style);
+    const Pixel pa = to_pixel(a);
     const Pixel pb = to_pixel(b);
-    draw_kind(attrs_.data(), width_px, height_px(), to_pixel(a), pb, static_cast<std::uint8_t>(attr), kind, mask);
+    mark_rows(std::min(pa.y, pb.y), std::max(pa.y, pb.y));
+    draw_kind(attrs_.data(), width_px, height_px(), pa, pb, static_cast<std::uint8_t>(attr), kind, mask);
     touch();
     last_pixel_ = pb;
     last_point_ = b;
@@ -83,6 +93,7 @@ void Screen::draw_line_to(Point b, int colour, LineKind kind, int style) {
     const std::uint16_t mask = style_mask(style);
     // From the last pixel itself, wherever the pen or a line left it.
     const Pixel pb = to_pixel(b);
+    mark_rows(std::min(last_pixel_.y, pb.y), std::max(last_pixel_.y, pb.y));
     draw_kind(attrs_.data(), width_px, height_px(), last_pixel_, pb, static_cast<std::uint8_t>(attr), kind, mask);
     touch();
     last_pixel_ = pb;

@@ -73,12 +73,21 @@ DecimalDigits decimal_digits(float v) {
     if (mantissa == 0) return {};
 
     // |v| = mantissa x 2^b.  For b < 0 this is mantissa x 5^-b x 10^b.
+    // The factors go in as the largest powers that fit in a limb: 2^31 and
+    // 5^13.
     BigUint n{mantissa};
+    n.reserve(12);
     DecimalDigits d;
     if (binary_exponent >= 0) {
-        for (int i = 0; i < binary_exponent; ++i) multiply_small(n, 2);
+        int twos = binary_exponent;
+        for (; twos >= 31; twos -= 31) multiply_small(n, 1u << 31);
+        if (twos > 0) multiply_small(n, 1u << twos);
     } else {
-        for (int i = 0; i < -binary_exponent; ++i) multiply_small(n, 5);
+        int fives = -binary_exponent;
+        for (; fives >= 13; fives -= 13) multiply_small(n, 1220703125u);  // 5^13
+        std::uint32_t rest = 1;
+        for (; fives > 0; --fives) rest *= 5;
+        if (rest > 1) multiply_small(n, rest);
         d.exponent = binary_exponent;
     }
     d.digits = to_decimal(n);

@@ -38,8 +38,13 @@ void Screen::clear() {
 
 void Screen::clear_pixels() {
     // Every change of a pixel moves the generation on, so an unchanged one
-    // means the pixels are still all 0.
-    if (generation_ != blank_generation_) attrs_.fill(0);
+    // means the pixels are still all 0; else only the rows drawn on since
+    // the last clear can hold anything.
+    if (generation_ != blank_generation_ && dirty_first_row_ < dirty_end_row_)
+        std::fill(attrs_.begin() + static_cast<std::ptrdiff_t>(dirty_first_row_) * width_px,
+                  attrs_.begin() + static_cast<std::ptrdiff_t>(dirty_end_row_) * width_px, std::uint8_t{0});
+    dirty_first_row_ = max_height_px;
+    dirty_end_row_ = 0;
 }
 
 void Screen::set_colour(int attr) {
@@ -141,6 +146,7 @@ std::uint8_t Screen::pixel(Pixel p) const {
 void Screen::plot(Pixel p, int attr) {
     const int a = detail::drawing_attr(attr);
     if (p.x < 0 || p.x >= width_px || p.y < 0 || p.y >= height_px()) return;
+    mark_rows(p.y, p.y);
     attrs_[static_cast<std::size_t>(p.y) * width_px + static_cast<std::size_t>(p.x)] = static_cast<std::uint8_t>(a);
     touch();
 }

@@ -150,6 +150,15 @@ private:
     }
     static constexpr std::uint64_t still_drawing_interval_mask = 63;
     void clear_pixels();
+    // Rows first..last (clipped to the framebuffer) may now hold pixels
+    // other than 0.  Every write to the pixels names its rows here first.
+    void mark_rows(std::int64_t first, std::int64_t last) {
+        if (first < 0) first = 0;
+        if (last > max_height_px - 1) last = max_height_px - 1;
+        if (first > last) return;
+        if (dirty_first_row_ > first) dirty_first_row_ = static_cast<int>(first);
+        if (dirty_end_row_ < last + 1) dirty_end_row_ = static_cast<int>(last + 1);
+    }
 
     Display& display_;
     KeySource& keys_;
@@ -165,6 +174,10 @@ private:
     // The generation at which every pixel was last known to be 0: a clear
     // or mode change with nothing drawn since needs no pass over the pixels.
     std::uint64_t blank_generation_ = 1;
+    // Outside rows [dirty_first_row_, dirty_end_row_) every pixel is 0: a
+    // clear passes over these rows only.
+    int dirty_first_row_ = max_height_px;
+    int dirty_end_row_ = 0;
 
     struct WorldWindow {
         bool on = false;

@@ -59,6 +59,7 @@ void Screen::put_char(std::uint8_t code) {
     const auto fg = static_cast<std::uint8_t>(foreground_);
     const int x0 = (cursor_.col - 1) * cell_width_px;
     const int y0 = (cursor_.row - 1) * cell_height_px;
+    mark_rows(y0, y0 + cell_height_px - 1);
     for (int dy = 0; dy < cell_height_px; ++dy) {
         std::uint8_t* row = attrs_.data() + static_cast<std::size_t>(y0 + dy) * width_px + x0;
         store_row(row, row_masks.of[glyph[static_cast<std::size_t>(dy)]], fg);
@@ -77,6 +78,7 @@ void Screen::new_line() {
     // row stays as it is.
     const std::size_t row_bytes = static_cast<std::size_t>(width_px) * cell_height_px;
     std::uint8_t* base = attrs_.data();
+    mark_rows(0, (last - 1) * cell_height_px - 1);
     std::memmove(base, base + row_bytes, row_bytes * static_cast<std::size_t>(last - 2));
     std::fill(base + row_bytes * static_cast<std::size_t>(last - 2), base + row_bytes * static_cast<std::size_t>(last - 1),
               std::uint8_t{0});

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "screen/number_decimal.h"
 #include "screen/number_text.h"
 #include "test_platform.h"
 
@@ -51,6 +52,38 @@ TEST(NumberText, StandardForms) {
         {-FLT_MAX, "-3.402823E+38"},
     };
     for (const auto& c : cases) EXPECT_EQ(number_text(c.v), c.text) << "value " << c.v;
+}
+
+// The first 16 significant digits of the exact value, cut off, not rounded:
+// powers of two whose decimals anyone can check, on both sides of the
+// factors 2^31 and 5^13 that the expansion multiplies by, and the extremes.
+TEST(NumberText, DecimalDigitsAreTheExactValueCutAfterSixteen) {
+    struct Case {
+        float v;
+        const char* digits;
+        int exponent;
+    };
+    const Case cases[] = {
+        {1.0f, "1", 0},
+        {0.5f, "5", -1},
+        {std::ldexp(1.0f, -12), "244140625", -12},      // 5^12 x 10^-12
+        {std::ldexp(1.0f, -13), "1220703125", -13},     // 5^13 x 10^-13
+        {std::ldexp(1.0f, -14), "6103515625", -14},     // 5^14 x 10^-14
+        {std::ldexp(1.0f, -26), "1490116119384765", -23},  // 1.490116119384765625e-8
+        {std::ldexp(1.0f, 31), "2147483648", 0},
+        {std::ldexp(1.0f, 32), "4294967296", 0},
+        {std::ldexp(1.0f, 62), "4611686018427387", 3},  // 4611686018427387904
+        {-std::ldexp(1.0f, 63), "9223372036854775", 3},  // 9223372036854775808
+        {1785.714f, "1785713989257812", -12},            // 1785.7139892578125
+        {std::numeric_limits<float>::denorm_min(), "1401298464324817", -60},
+        {FLT_MAX, "3402823466385288", 23},  // 340282346638528859811704183484516925440
+    };
+    for (const auto& c : cases) {
+        const DecimalDigits d = decimal_digits(c.v);
+        EXPECT_EQ(d.digits, c.digits) << "value " << c.v;
+        EXPECT_EQ(d.exponent, c.exponent) << "value " << c.v;
+    }
+    EXPECT_TRUE(decimal_digits(0.0f).is_zero());
 }
 
 TEST(NumberText, NotFiniteValuesKeepTheWidthOfAShortNumber) {

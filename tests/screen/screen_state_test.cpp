@@ -70,6 +70,26 @@ TEST_F(ScreenState, ClearAndModeChangeBlankWhatEveryDrawingLeft) {
         {"a tile fill", [](Screen& s) { s.flood_fill_tile(Point{5, 5}, "\x55\x55\x55\x00", 15); }},
         {"a pixel", [](Screen& s) { s.set_pixel(Point{639, 479}); }},
         {"an image", [](Screen& s) { s.put_image(Point{3, 3}, Image{2, 1, {7, 7}}, 3); }},
+        // Drawings that reach the first and the last row, or that run off
+        // the screen, so that a clear must find every row they touched.
+        {"a box around the screen", [](Screen& s) { s.draw_line(Point{0, 0}, Point{639, 479}, 3, LineKind::box); }},
+        {"a line from the last point", [](Screen& s) {
+             s.set_pixel(Point{639, 0});
+             s.draw_line_to(Point{0, 479}, 6);
+         }},
+        {"text on the last row", [](Screen& s) {
+             s.move_cursor(30, 70);
+             s.print_text("Ende", Ending::stay);
+         }},
+        {"a flat ellipse", [](Screen& s) { s.draw_circle(Point{320, 240}, 300, 5, std::nullopt, std::nullopt, 0.1f); }},
+        {"a tall ellipse", [](Screen& s) { s.draw_circle(Point{320, 240}, 250, 5, std::nullopt, std::nullopt, 8.0f); }},
+        {"a circle larger than the screen", [](Screen& s) { s.draw_circle(Point{320, 479}, 500, 5); }},
+        {"an arc with joined ends", [](Screen& s) { s.draw_circle(Point{320, 240}, 230, 5, 1.0f, 5.0f, 2.0f); }},
+        {"a pen string", [](Screen& s) { s.run_pen_string("BM0,0 C4 R639 D479 L639 U479"); }},
+        {"an inverted image at the bottom of a y-up window", [](Screen& s) {
+             s.set_world_window(0, 0, 639, 479, WindowOrientation::y_up);
+             s.put_image(Point{0, 0}, Image{3, 2, {0, 0, 0, 0, 0, 0}}, 2);
+         }},
     };
     auto lit = [](const Frame& f) {
         int n = 0;
