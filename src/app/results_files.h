@@ -21,7 +21,7 @@
 namespace knifeedge {
 
 // The results file beside a session file: the same name, ".csv" for its
-// extension ("2026-12-31T08-15-58.keys" gives "2026-12-31T08-15-58.csv").
+// extension ("2026-12-31_142501.keys" gives "2026-12-31_142501.csv").
 std::filesystem::path results_file_beside(const std::filesystem::path& session_path);
 
 // `when` as ISO 8601 local time with the offset from UTC,

@@ -20,9 +20,6 @@ namespace knifeedge {
 
 namespace {
 
-// A session file is a key file; this is far more than a day of typing.
-constexpr std::size_t max_session_bytes = 1 << 20;
-
 std::tm local_now() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -62,7 +59,7 @@ std::optional<ResumedSession> session_to_resume(const std::optional<std::string>
         path = newest->string();
     }
     bool truncated = false;
-    const auto text = read_regular_file(path, max_session_bytes, truncated, error);
+    const auto text = read_regular_file(path, max_key_file_bytes, truncated, error);
     if (!text) {
         err << "knifeedge: " << read_failure(path, error) << '\n';
         return std::nullopt;

@@ -6,8 +6,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <system_error>
+#include <utility>
 
 #include "platform/window/window_module.h"
 
@@ -33,9 +33,8 @@ std::filesystem::path window_module_path() {
 std::unique_ptr<WindowPlatform> load_window_platform(std::string& error) {
     // Without a desktop to talk to there is no reason to load SDL and the
     // libraries behind it only to hear the same.
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
-        std::getenv("SDL_VIDEODRIVER") == nullptr) {
-        error = "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    if (auto reason = no_display_reason()) {
+        error = std::move(*reason);
         return nullptr;
     }
     const std::filesystem::path module = window_module_path();

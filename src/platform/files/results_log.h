@@ -27,8 +27,6 @@ public:
     // reason naming the file when it cannot take it.
     bool append(std::string_view block, std::string& error) { return file_.append_whole(block, error); }
 
-    const std::filesystem::path& path() const { return file_.path(); }
-
 private:
     explicit ResultsLog(AppendFile file) : file_(std::move(file)) {}
     AppendFile file_;

@@ -33,7 +33,9 @@ public:
 
     // After the keys ran out (status 3), where the program waited, in one
     // line: the row of the text cursor (the input row) as the screen shows it,
-    // e.g. `the keys ran out at row 25: "Spiegel Durchmesser = mm. ? 20"`.
+    // e.g. `the keys ran out at row 25, where the program waited for a typed
+    // line: "Spiegel Durchmesser = mm. ? 20"`, or the screen's first row of
+    // text when it waited for a single key.
     std::string out_of_keys_message() const;
 
     const std::optional<Frame>& last_frame() const { return frame_; }

@@ -167,13 +167,12 @@ std::vector<ScriptItem> parse_key_script(std::string_view text, std::string_view
 std::optional<std::vector<ScriptItem>> read_key_file(const std::string& path, std::string& error) {
     error.clear();
     bool larger = false;
-    // One byte beyond the limit tells a file of exactly 1 MiB from a larger one.
-    const std::optional<std::string> text = read_regular_file(path, max_key_file_bytes + 1, larger, error);
+    const std::optional<std::string> text = read_regular_file(path, max_key_file_bytes, larger, error);
     if (!text) {
         error = "cannot read the key file " + error;
         return std::nullopt;
     }
-    if (larger || text->size() > max_key_file_bytes) {
+    if (larger) {
         error = path + ": a key file may hold at most 1 MiB (" + std::to_string(max_key_file_bytes) + " bytes)";
         return std::nullopt;
     }

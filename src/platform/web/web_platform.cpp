@@ -24,8 +24,6 @@ namespace {
 constexpr int idle_wait_ms = 500;
 constexpr double ticks_per_second = 18.2;
 constexpr float max_tone_ticks = 65535;
-// The longest session file taken up; far more than a day of typing.
-constexpr std::size_t max_replay_bytes = 1 << 20;
 
 EM_BOOL on_keydown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
     const std::string key =
@@ -152,7 +150,7 @@ void WebPlatform::replay_again_without_last_key() {
 void WebPlatform::take_page_replay() {
     auto replay_text = page_take_replay();
     if (!replay_text) return;
-    if (replay_text->text.size() > max_replay_bytes) {
+    if (replay_text->text.size() > max_key_file_bytes) {
         page_session_problem(replay_text->name + ": the session file is larger than 1 MiB");
         return;
     }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/window/sdl_keys.h"
@@ -112,9 +113,8 @@ bool SdlWindowPlatform::open(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Without a desktop to talk to, say so in one line before SDL probes its
     // drivers (the Wayland library prints its own complaint on the way).
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
-        std::getenv("SDL_VIDEODRIVER") == nullptr) {
-        error = "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    if (auto reason = no_display_reason()) {
+        error = std::move(*reason);
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

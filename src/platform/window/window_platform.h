@@ -2,7 +2,9 @@
 // SDL stays behind this header; no SDL type appears here.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,16 @@ public:
     // run without a window do.  Shots are passed over.
     virtual void type_first(std::vector<ScriptItem> keys) = 0;
 };
+
+// Why no window can open when the environment names no desktop at all
+// (neither DISPLAY nor WAYLAND_DISPLAY, nor an SDL video driver by name);
+// nullopt when it names one.  Cheap enough to ask before SDL is loaded.
+inline std::optional<std::string> no_display_reason() {
+    if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr ||
+        std::getenv("SDL_VIDEODRIVER") != nullptr)
+        return std::nullopt;
+    return "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+}
 
 // Opens the window and the audio; nullptr and a one-line reason in `error`
 // when no display is available.  Without an audio device the program runs
