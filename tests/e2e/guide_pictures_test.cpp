@@ -67,12 +67,12 @@ TEST(GuidePictures, CommittedPicturesAreTheScreensTheScriptMakes) {
 
 TEST(GuidePictures, TheGuideShowsEveryPictureAndEveryPictureShownIsThere) {
     const fs::path docs = guide::repository() / "docs";
-    const auto in_guide = shown_pictures(guide::read_text(docs / "guide.md"));
+    const auto in_guide = shown_pictures(testing::contents(docs / "guide.md"));
     std::set<std::string> expected;
     for (const auto& name : stems(docs / "pictures", ".png")) expected.insert("pictures/" + name + ".png");
     EXPECT_EQ(in_guide, expected);
 
-    const auto in_readme = shown_pictures(guide::read_text(guide::repository() / "README.md"));
+    const auto in_readme = shown_pictures(testing::contents(guide::repository() / "README.md"));
     ASSERT_FALSE(in_readme.empty()) << "the README shows no picture";
     for (const auto& path : in_readme) EXPECT_TRUE(fs::is_regular_file(guide::repository() / path)) << path;
 }
