@@ -188,12 +188,11 @@ TEST(GuideTexts, TheTablesLinesStandOnTheGuidesScreensAsWritten) {
 }
 
 TEST(GuideTexts, ThePageCarriesTheGuidesTable) {
-    const auto dir = std::filesystem::temp_directory_path() / ("knifeedge-prompts-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const testing::TempFolder folder;
+    const std::filesystem::path& dir = folder.path();
     std::string output;
     const int status = guide::run_script("scripts/guide-prompts.sh", dir / "prompts.html", dir / "log", output);
     const std::string made = testing::contents(dir / "prompts.html");
-    std::filesystem::remove_all(dir);
     ASSERT_EQ(status, 0) << output;
     const std::string committed = testing::contents(guide::repository() / "docs" / "prompts.html");
     EXPECT_EQ(made, committed) << "docs/prompts.html is not what scripts/guide-prompts.sh makes of docs/guide.md";
