@@ -5,22 +5,16 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "temp_files.h"
+
 namespace knifeedge::e2e::guide {
 
 inline std::filesystem::path repository() { return std::filesystem::path(KNIFEEDGE_TEST_DATA).parent_path(); }
-
-inline std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 inline std::string trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -71,7 +65,7 @@ inline int run_script(std::string_view script, const std::filesystem::path& arg,
                                 "' sh '" + std::string(script) + "' '" + arg.string() + "' >'" + log.string() +
                                 "' 2>&1";
     const int status = std::system(command.c_str());
-    output = read_text(log);
+    output = testing::contents(log);
     return status;
 }
 

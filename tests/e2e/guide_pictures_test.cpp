@@ -37,9 +37,8 @@ std::set<std::string> shown_pictures(const std::string& markdown) {
 
 TEST(GuidePictures, CommittedPicturesAreTheScreensTheScriptMakes) {
     const fs::path docs = guide::repository() / "docs";
-    const fs::path made = fs::temp_directory_path() / ("knifeedge-guide-pictures-" + std::to_string(getpid()));
-    fs::remove_all(made);
-    fs::create_directories(made);
+    const testing::TempFolder folder;
+    const fs::path& made = folder.path();
     std::string output;
     const int status = guide::run_script("scripts/guide-pictures.sh", made / "pictures", made / "log", output);
     ASSERT_EQ(status, 0) << output;
@@ -62,17 +61,16 @@ TEST(GuidePictures, CommittedPicturesAreTheScreensTheScriptMakes) {
             << "docs/pictures/" << name << ".png is not the screen docs/sessions/" << name
             << ".keys leads to: run scripts/guide-pictures.sh and look at the guide again";
     }
-    fs::remove_all(made);
 }
 
 TEST(GuidePictures, TheGuideShowsEveryPictureAndEveryPictureShownIsThere) {
     const fs::path docs = guide::repository() / "docs";
-    const auto in_guide = shown_pictures(guide::read_text(docs / "guide.md"));
+    const auto in_guide = shown_pictures(testing::contents(docs / "guide.md"));
     std::set<std::string> expected;
     for (const auto& name : stems(docs / "pictures", ".png")) expected.insert("pictures/" + name + ".png");
     EXPECT_EQ(in_guide, expected);
 
-    const auto in_readme = shown_pictures(guide::read_text(guide::repository() / "README.md"));
+    const auto in_readme = shown_pictures(testing::contents(guide::repository() / "README.md"));
     ASSERT_FALSE(in_readme.empty()) << "the README shows no picture";
     for (const auto& path : in_readme) EXPECT_TRUE(fs::is_regular_file(guide::repository() / path)) << path;
 }

@@ -117,7 +117,7 @@ constexpr std::string_view program_texts[] = {
 };
 
 const std::vector<guide::TextRow>& table() {
-    static const auto rows = guide::text_rows(guide::read_text(guide::repository() / "docs" / "guide.md"));
+    static const auto rows = guide::text_rows(testing::contents(guide::repository() / "docs" / "guide.md"));
     return rows;
 }
 
@@ -143,7 +143,7 @@ std::vector<std::string> session_rows() {
     std::vector<std::string> rows;
     for (const auto& entry : std::filesystem::directory_iterator(guide::repository() / "docs" / "sessions")) {
         if (entry.path().extension() != ".keys") continue;
-        const auto s = run_session(guide::read_text(entry.path()));
+        const auto s = run_session(testing::contents(entry.path()));
         EXPECT_EQ(s.exit_status, 3) << entry.path().filename() << " " << s.report();
         if (s.dumps.empty()) continue;
         rows.insert(rows.end(), s.last().text.begin(), s.last().text.end());
@@ -188,14 +188,13 @@ TEST(GuideTexts, TheTablesLinesStandOnTheGuidesScreensAsWritten) {
 }
 
 TEST(GuideTexts, ThePageCarriesTheGuidesTable) {
-    const auto dir = std::filesystem::temp_directory_path() / ("knifeedge-prompts-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const testing::TempFolder folder;
+    const std::filesystem::path& dir = folder.path();
     std::string output;
     const int status = guide::run_script("scripts/guide-prompts.sh", dir / "prompts.html", dir / "log", output);
-    const std::string made = guide::read_text(dir / "prompts.html");
-    std::filesystem::remove_all(dir);
+    const std::string made = testing::contents(dir / "prompts.html");
     ASSERT_EQ(status, 0) << output;
-    const std::string committed = guide::read_text(guide::repository() / "docs" / "prompts.html");
+    const std::string committed = testing::contents(guide::repository() / "docs" / "prompts.html");
     EXPECT_EQ(made, committed) << "docs/prompts.html is not what scripts/guide-prompts.sh makes of docs/guide.md";
 
     // Every row of the guide, in the page's HTML.

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "e2e/session.h"
+#include "temp_files.h"
 #include "window/x_session.h"
 
 namespace knifeedge::e2e {
@@ -26,15 +27,13 @@ const std::set<std::string> only_tests_use = {"libgtest-dev", "libgmock-dev", "l
                                               "xvfb",         "xdotool",      "x11-apps",
                                               "python3-pandas"};
 
-class PackageLists : public ::testing::Test {
+class PackageLists : public testing::TempFolderTest {
 protected:
     void SetUp() override {
-        stubs_ = detail::fresh_dir();
         // No package is installed, and the user is no root.
         write_stub("dpkg-query", "#!/bin/sh\nexit 1\n");
         write_stub("id", "#!/bin/sh\necho 1000\n");
     }
-    void TearDown() override { std::filesystem::remove_all(stubs_); }
 
     void write_stub(const std::string& name, const std::string& text) {
         const auto path = stubs_ / name;
@@ -58,7 +57,7 @@ protected:
         return packages;
     }
 
-    std::filesystem::path stubs_;
+    const std::filesystem::path& stubs_ = root_;
 };
 
 TEST_F(PackageLists, RunScriptAsksForWhatRunningNeedsAndNothingThatOnlyTestsUse) {
@@ -80,19 +79,17 @@ TEST_F(PackageLists, TestScriptAsksForEverythingTheTestsUse) {
 TEST(RunBuild, ConfiguresWithoutGoogleTestOrGoogleBenchmark) {
     // The options run.sh builds with, with the test libraries out of reach:
     // the configuration must not look for them.
-    std::ifstream in(project_root / "scripts" / "run.sh");
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string run_sh = testing::contents(project_root / "scripts" / "run.sh");
     for (const char* option : {"-DKNIFEEDGE_TESTS=OFF", "-DKNIFEEDGE_BENCHMARKS=OFF"})
-        ASSERT_NE(text.str().find(option), std::string::npos) << "run.sh builds without " << option;
-    const auto build = detail::fresh_dir();
+        ASSERT_NE(run_sh.find(option), std::string::npos) << "run.sh builds without " << option;
+    const testing::TempFolder build_folder;
+    const std::filesystem::path& build = build_folder.path();
     const auto r = testing::run_command(
         {"sh", "-c",
          "cmake -S '" + project_root.string() + "' -B '" + build.string() +
              "' -DKNIFEEDGE_TESTS=OFF -DKNIFEEDGE_BENCHMARKS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON "
              "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON 2>&1"});
     EXPECT_EQ(r.exit_status, 0) << r.out;
-    std::filesystem::remove_all(build);
 }
 
 }  // namespace

@@ -58,6 +58,23 @@ def shown(value):
     return single(math.floor(value * 1000 + 0.5) / 1000)
 
 
+def significant_digits(text):
+    """The significant digits of a decimal text: "0.0341" has 3, "0.03410"
+    4, "1200" 2."""
+    mantissa = text.lstrip("-").lower().split("e")[0]
+    digits = mantissa.replace(".", "").lstrip("0")
+    if "." not in mantissa:
+        digits = digits.rstrip("0")
+    return max(len(digits), 1)
+
+
+def shortest_for_its_single(text):
+    """Whether no text of fewer significant digits reads back as the same
+    single as `text` does."""
+    target = single(float(text))
+    return all(single(float("%.*g" % (p, target))) != target for p in range(1, significant_digits(text)))
+
+
 def table_cells(dump_text):
     """{(zone, column name): the printed number} of one table screen."""
     rows = dump_text.split("\n")
@@ -109,8 +126,9 @@ class ResultsCsv(unittest.TestCase):
                 self.assertEqual(float(r["diameter_mm"]), 66)
                 for name in TABLE_COLUMNS:
                     value = float(r[name])
-                    # The text reads back as a single-precision value.
-                    self.assertEqual(single(value), single(float(r[name])))
+                    # The text is the shortest that reads back as its single.
+                    self.assertTrue(shortest_for_its_single(r[name]), "test %d zone %s %s: %s is not the shortest"
+                                    % (n, r["zone"], name, r[name]))
                     self.assertEqual(shown(single(value)), single(table[(int(r["zone"]), name)]),
                                      "test %d zone %s %s: %s" % (n, r["zone"], name, r[name]))
                 # The profile closes: both figures are given, the wavefront

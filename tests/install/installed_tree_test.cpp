@@ -64,7 +64,7 @@ std::vector<std::pair<std::string, std::string>> dump_files(const fs::path& dir)
     std::vector<std::pair<std::string, std::string>> files;
     if (!fs::is_directory(dir)) return files;
     for (const auto& entry : fs::directory_iterator(dir))
-        files.emplace_back(entry.path().filename().string(), install_test::read_text(entry.path()));
+        files.emplace_back(entry.path().filename().string(), testing::contents(entry.path()));
     std::sort(files.begin(), files.end());
     return files;
 }

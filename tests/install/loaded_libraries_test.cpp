@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "install/program_run.h"
+#include "temp_files.h"
 #include "window/x_session.h"
 
 namespace knifeedge {
@@ -18,20 +19,11 @@ namespace {
 using install_test::ProgramRun;
 using install_test::run_program;
 
-class LoadedLibraries : public ::testing::Test {
+class LoadedLibraries : public testing::TempFolderTest {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("knifeedge-loaded-" + std::to_string(getpid()));
-        std::filesystem::create_directories(dir_);
-        keys_ = (dir_ / "session.keys").string();
-        std::ofstream(keys_, std::ios::binary) << install_test::short_session_keys;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    std::filesystem::path dir_;
-    std::string keys_;
+    void SetUp() override { std::ofstream(keys_, std::ios::binary) << install_test::short_session_keys; }
+    const std::filesystem::path& dir_ = root_;
+    const std::string keys_ = (dir_ / "session.keys").string();
 };
 
 struct WindowlessRun {

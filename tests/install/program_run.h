@@ -14,15 +14,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "child_wait.h"
+#include "temp_files.h"
 
 extern char** environ;
 
@@ -34,13 +33,6 @@ struct ProgramRun {
     std::string stderr_text;
     std::vector<std::string> loaded;  // every object the loader mapped, as it names them
 };
-
-inline std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Runs `binary args...` in `dir` with `environment` (NAME=VALUE) added to
 // this process's own, minus the names in `unset`.
@@ -90,11 +82,11 @@ inline ProgramRun run_program(const std::string& binary, const std::vector<std::
 
     const std::optional<int> status = testing::wait_within(pid, limit, std::chrono::milliseconds(5));
     if (status && WIFEXITED(*status)) run.exit_status = WEXITSTATUS(*status);
-    run.stdout_text = read_text(out_path);
-    run.stderr_text = read_text(err_path);
+    run.stdout_text = testing::contents(out_path);
+    run.stderr_text = testing::contents(err_path);
     // The loader writes to <LD_DEBUG_OUTPUT>.<pid>: "file=NAME [0];  generating
     // link map" for every object it maps.
-    const std::string log = read_text(ld_log.string() + "." + std::to_string(pid));
+    const std::string log = testing::contents(ld_log.string() + "." + std::to_string(pid));
     static const std::regex mapped(R"(file=(\S+) \[\d+\];  generating link map)");
     for (auto it = std::sregex_iterator(log.begin(), log.end(), mapped); it != std::sregex_iterator(); ++it)
         run.loaded.push_back((*it)[1].str());

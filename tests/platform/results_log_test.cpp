@@ -15,6 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::contents;
+using testing::mode_of;
 using testing::write_file;
 
 constexpr std::string_view header = "test,time,zone\r\n";
@@ -39,9 +40,7 @@ TEST_F(ResultsLogTest, TwoSessionsGiveOneHeaderAndBothBlocks) {
     ASSERT_TRUE(session(log, {block_1}, error)) << error;
     ASSERT_TRUE(session(log, {block_2}, error)) << error;
     EXPECT_EQ(contents(log), std::string(header) + std::string(block_1) + std::string(block_2));
-    struct stat st {};
-    ASSERT_EQ(stat(log.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(mode_of(log), 0600u);
 }
 
 TEST_F(ResultsLogTest, AnEmptyFileGetsTheHeader) {

@@ -298,8 +298,7 @@ TEST_F(WindowSession, InterruptAtTheTitleEndsTheProgramWithStatus0) {
 
 // The 16-bit samples SDL's disk audio driver has written so far.
 std::vector<std::int16_t> audio_samples(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = contents(path);
     std::vector<std::int16_t> samples(bytes.size() / 2);
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
@@ -487,10 +486,9 @@ TEST_F(WindowSession, ACursorBlinksWhereTheTypedLineGoesOnAndOnlyThere) {
 }
 
 TEST(WindowlessDesktop, ProgramSaysSoInOneLineNamingHeadlessAndEndsWithStatus2) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("knifeedge-no-display-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    std::string saved_display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    const testing::TempFolder folder;
+    const std::filesystem::path& dir = folder.path();
+    const testing::SavedEnv display("DISPLAY"), wayland("WAYLAND_DISPLAY"), video("SDL_VIDEODRIVER");
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
@@ -500,8 +498,6 @@ TEST(WindowlessDesktop, ProgramSaysSoInOneLineNamingHeadlessAndEndsWithStatus2) 
     const std::string err = program.standard_error();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("--headless"), std::string::npos) << err;
-    if (!saved_display.empty()) setenv("DISPLAY", saved_display.c_str(), 1);
-    std::filesystem::remove_all(dir);
 }
 
 
