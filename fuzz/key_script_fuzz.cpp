@@ -11,14 +11,7 @@
 #include "platform/keys/key_script.h"
 #include "platform/keys/key_script_writer.h"
 
-namespace {
-
 using namespace knifeedge;
-
-// A key file that types `items` again: what a session file holds.
-std::string written(const std::vector<ScriptItem>& items) { return key_script_text(items); }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -40,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (item.key.size() == 1) FUZZ_CHECK(item.key[0] != '\0');
         if (item.key.size() == 2) FUZZ_CHECK(item.key[0] == '\0');
     }
-    const std::string again = written(items);
+    // Written back as a session file holds them.
+    const std::string again = key_script_text(items);
     std::string error_again;
     const auto items_again = parse_key_script(again, "again.txt", error_again);
     FUZZ_CHECK(error_again.empty());

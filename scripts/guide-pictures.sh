@@ -20,7 +20,7 @@ esac
 
 if [ -z "$KNIFEEDGE_BINARY" ]; then
     . scripts/packages.sh
-    knifeedge_ensure_packages
+    knifeedge_ensure_packages $knifeedge_test_packages
     jobs="$(nproc)"
     [ "$jobs" -gt 8 ] && jobs=8
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

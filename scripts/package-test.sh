@@ -10,6 +10,8 @@ knifeedge_ensure_packages $knifeedge_package_tools
 
 deb="$(scripts/package.sh | tail -n 1)"
 [ -f "$deb" ] || { echo "package-test: no package built" >&2; exit 1; }
+# The sizes of the desktop icons, each a hicolor folder of its own.
+icon_sizes="16 22 24 32 48 64 128 256"
 failed=0
 fail() {
     echo "package-test: $*" >&2
@@ -30,7 +32,7 @@ for f in /usr/bin/knifeedge /usr/lib/knifeedge/knifeedge-window.so \
          /usr/share/doc/knifeedge/copyright /usr/share/doc/knifeedge/changelog.gz; do
     echo "$contents" | grep -qx "$f" || fail "$f is not in the package"
 done
-for size in 16 22 24 32 48 64 128 256; do
+for size in $icon_sizes; do
     f="/usr/share/icons/hicolor/${size}x${size}/apps/knifeedge.png"
     echo "$contents" | grep -qx "$f" || fail "$f is not in the package"
 done
@@ -53,7 +55,7 @@ desktop-file-validate "$tree/usr/share/applications/knifeedge.desktop" || fail "
 appstreamcli validate --no-net "$tree$appid_metainfo" || fail "appstreamcli validate fails"
 # The icon the menu entry names is there at every size.
 grep -qx 'Icon=knifeedge' "$tree/usr/share/applications/knifeedge.desktop" || fail "the menu entry names another icon"
-for size in 16 22 24 32 48 64 128 256; do
+for size in $icon_sizes; do
     file "$tree/usr/share/icons/hicolor/${size}x${size}/apps/knifeedge.png" | grep -q "PNG image data, $size x $size," ||
         fail "the ${size} px icon is not a $size x $size PNG"
 done
