@@ -220,6 +220,7 @@ int run_window(const Options& o) {
     return run_to_exit_status([&] { run_dialogue(screen, listener); }, std::cerr);
 #else
     (void)first_keys;
+    (void)replayed_tests;
     return fail("this build has no window; run with --headless --keys FILE");
 #endif
 }
