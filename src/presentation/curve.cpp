@@ -67,7 +67,6 @@ void print_header(Screen& screen, const Run& run) {
 // Row 28: "Max. surface error for λ = 5600 Å: λ/n (wavefront error: λ/m)",
 // the lambdas drawn into the blank columns.
 void print_result_line(Screen& screen, const ErrorFigures& figures) {
-
     screen.print_text("Max.", Ending::stay);
     screen.set_colour(15);
     screen.print_text(" surface", Ending::stay);

@@ -61,38 +61,36 @@ std::string results_csv_block(const Run& run, int test_number, std::string_view 
     const float bound = zone_loop_bound(mirror.zone_count);
     for (float zone = 1.0f; zone <= bound; zone += 1.0f) {
         const int i = zone_row(zone);
-        std::string row;
-        put_whole(row, test_number);
-        row += ',';
-        row += time_field;
-        put_number(row, mirror.diameter);
-        put_number(row, mirror.focal_length);
-        put_number(row, mirror.conic_constant);
-        put_number(row, mirror.zone_count);
-        put_number(row, run.values.vertical_magnification);
-        row += ',';
-        put_whole(row, i);
-        put_number(row, t.outer_radius[i]);
-        put_number(row, t.mean_radius[i]);
-        put_number(row, t.zone_width[i]);
-        put_number(row, t.drt0[i]);
-        put_number(row, t.drt1[i]);
-        put_number(row, t.reading[i]);
-        put_number(row, t.observed_error[i]);
-        put_number(row, run.summary.correction);
-        put_number(row, t.corrected_error[i]);
-        put_number(row, t.kn[i]);
-        put_number(row, t.slope[i]);
-        put_number(row, t.dh[i]);
-        put_number(row, t.height[i]);
+        put_whole(block, test_number);
+        block += ',';
+        block += time_field;
+        put_number(block, mirror.diameter);
+        put_number(block, mirror.focal_length);
+        put_number(block, mirror.conic_constant);
+        put_number(block, mirror.zone_count);
+        put_number(block, run.values.vertical_magnification);
+        block += ',';
+        put_whole(block, i);
+        put_number(block, t.outer_radius[i]);
+        put_number(block, t.mean_radius[i]);
+        put_number(block, t.zone_width[i]);
+        put_number(block, t.drt0[i]);
+        put_number(block, t.drt1[i]);
+        put_number(block, t.reading[i]);
+        put_number(block, t.observed_error[i]);
+        put_number(block, run.summary.correction);
+        put_number(block, t.corrected_error[i]);
+        put_number(block, t.kn[i]);
+        put_number(block, t.slope[i]);
+        put_number(block, t.dh[i]);
+        put_number(block, t.height[i]);
         if (figures) {
-            put_number(row, figures->surface_lambda_n);
-            put_number(row, figures->wavefront_lambda_n);
+            put_number(block, figures->surface_lambda_n);
+            put_number(block, figures->wavefront_lambda_n);
         } else {
-            row += ",,";
+            block += ",,";
         }
-        row += line_end;
-        block += row;
+        block += line_end;
     }
     return block;
 }

@@ -79,8 +79,9 @@ public:
         // the larger offset, so 1.6 h / m bounds that bound from above; what
         // the wider interval decides, the narrower one decides alike.
         const double larger = std::max(std::fabs(cu), std::fabs(cv));
-        if (half_diagonal_ < larger) {
-            const double wide = 1.6 * (half_diagonal_ / larger);
+        const bool far_from_centre = half_diagonal_ < larger;
+        const double wide = far_from_centre ? 1.6 * (half_diagonal_ / larger) : 0.0;
+        if (far_from_centre) {
             // Cheapest of all, before the exact angle: a rough one, and an
             // interval widened by far more than its error decides alike
             // once more.
@@ -90,8 +91,7 @@ public:
             if (arc_.covers(rough - rough_wide, rough + rough_wide)) return true;
         }
         const double centre = std::atan2(cv, cu);
-        if (half_diagonal_ < larger) {
-            const double wide = 1.6 * (half_diagonal_ / larger);
+        if (far_from_centre) {
             if (!arc_.meets(centre - wide, centre + wide)) return false;
             if (arc_.covers(centre - wide, centre + wide)) return true;
         }

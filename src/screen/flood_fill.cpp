@@ -49,16 +49,22 @@ bool all_open(std::uint64_t w, std::uint8_t border) {
 // eight attributes that pixels x = 0..7 (mod 8) of row y take.  The area is
 // the 4-connected set of pixels around the start that were not of the
 // border colour when the fill began, whatever the order of the visits.
+// Gives the rows it painted, first and last (first > last when none).
+struct FilledRows {
+    int first = 0;
+    int last = -1;
+};
 template <class RowPattern>
-void fill_area(std::uint8_t* attrs, int width, int height, Pixel start, std::uint8_t border, RowPattern&& row_pattern) {
-    if (start.x < 0 || start.x >= width || start.y < 0 || start.y >= height) return;
+FilledRows fill_area(std::uint8_t* attrs, int width, int height, Pixel start, std::uint8_t border, RowPattern&& row_pattern) {
+    if (start.x < 0 || start.x >= width || start.y < 0 || start.y >= height) return {};
     auto index = [width](int x, int y) { return static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x); };
     auto open = [&](int x, int y) {
         const std::uint8_t a = attrs[index(x, y)];
         return (a & filled_mark) == 0 && a != border;
     };
-    // The rectangle that holds every filled span, to take the marks off.
-    int first_row = start.y, last_row = start.y, first_col = start.x, last_col = start.x;
+    // The rectangle that holds every filled span, to take the marks off;
+    // empty until a span is filled.
+    int first_row = height, last_row = -1, first_col = width, last_col = -1;
 
     std::vector<Seed> stack;
     stack.push_back({start.x, start.y});
@@ -119,6 +125,7 @@ void fill_area(std::uint8_t* attrs, int width, int height, Pixel start, std::uin
         for (; x + 7 <= last_col; x += 8) store_word(row + x, load_word(row + x) & ~all_marks);
         for (; x <= last_col; ++x) row[x] = static_cast<std::uint8_t>(row[x] & ~filled_mark);
     }
+    return {first_row, last_row};
 }
 
 }  // namespace
@@ -129,9 +136,9 @@ void Screen::flood_fill(Point start, int colour, int border) {
     const Pixel p = to_pixel(start);
     std::array<std::uint8_t, 8> pattern;
     pattern.fill(static_cast<std::uint8_t>(fill));
-    mark_rows(0, height_px() - 1);
-    fill_area(attrs_.data(), width_px, height_px(), p, static_cast<std::uint8_t>(edge),
-              [&pattern](int) { return pattern.data(); });
+    const FilledRows filled = fill_area(attrs_.data(), width_px, height_px(), p, static_cast<std::uint8_t>(edge),
+                                        [&pattern](int) { return pattern.data(); });
+    mark_rows(filled.first, filled.last);
     touch();
     last_pixel_ = p;
     last_point_ = start;
@@ -156,9 +163,9 @@ void Screen::flood_fill_tile(Point start, std::string_view tile, int border) {
         }
     const Pixel p = to_pixel(start);
     const int tile_rows = static_cast<int>(rows);
-    mark_rows(0, height_px() - 1);
-    fill_area(attrs_.data(), width_px, height_px(), p, static_cast<std::uint8_t>(edge),
-              [&](int y) { return pattern[static_cast<std::size_t>(y % tile_rows)].data(); });
+    const FilledRows filled = fill_area(attrs_.data(), width_px, height_px(), p, static_cast<std::uint8_t>(edge),
+                                        [&](int y) { return pattern[static_cast<std::size_t>(y % tile_rows)].data(); });
+    mark_rows(filled.first, filled.last);
     touch();
     last_pixel_ = p;
     last_point_ = start;

@@ -26,21 +26,17 @@ void Screen::set_mode(int mode) {
     last_pixel_ = Pixel{width_px / 2, height_px() / 2};
     last_point_ = Point{static_cast<float>(last_pixel_.x), static_cast<float>(last_pixel_.y)};
     touch();
-    blank_generation_ = generation_;
 }
 
 void Screen::clear() {
     clear_pixels();
     cursor_ = Cell{1, 1};
     touch();
-    blank_generation_ = generation_;
 }
 
 void Screen::clear_pixels() {
-    // Every change of a pixel moves the generation on, so an unchanged one
-    // means the pixels are still all 0; else only the rows drawn on since
-    // the last clear can hold anything.
-    if (generation_ != blank_generation_ && dirty_first_row_ < dirty_end_row_)
+    // Only the rows drawn on since the last clear can hold anything.
+    if (dirty_first_row_ < dirty_end_row_)
         std::fill(attrs_.begin() + static_cast<std::ptrdiff_t>(dirty_first_row_) * width_px,
                   attrs_.begin() + static_cast<std::ptrdiff_t>(dirty_end_row_) * width_px, std::uint8_t{0});
     dirty_first_row_ = max_height_px;

@@ -171,11 +171,8 @@ private:
     std::array<std::uint8_t, width_px * max_height_px> attrs_{};
     std::uint64_t generation_ = 1;
     bool reading_line_ = false;  // input_number waits for the keys of a line
-    // The generation at which every pixel was last known to be 0: a clear
-    // or mode change with nothing drawn since needs no pass over the pixels.
-    std::uint64_t blank_generation_ = 1;
     // Outside rows [dirty_first_row_, dirty_end_row_) every pixel is 0: a
-    // clear passes over these rows only.
+    // clear passes over these rows only, and none when nothing was drawn.
     int dirty_first_row_ = max_height_px;
     int dirty_end_row_ = 0;
 
