@@ -547,6 +547,8 @@ protected:
         ASSERT_EQ(kill(program.pid(), SIGKILL), 0);
         EXPECT_EQ(program.wait_exit(10s), -1);
         EXPECT_EQ(program.standard_error().find("session"), std::string::npos) << program.standard_error();
+        // A window started next must not be mistaken for this one.
+        ASSERT_TRUE(testing::wait_window_gone("knifeedge")) << "the killed program's window stays";
     }
 };
 

@@ -243,6 +243,19 @@ inline std::string find_window(const std::string& name) {
     return {};
 }
 
+// Waits up to ten seconds until no window has the name `name` any more:
+// the X server takes down a killed program's window only once it sees the
+// connection closed.  True when none is left.
+inline bool wait_window_gone(const std::string& name) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const CommandResult r = run_command({"xdotool", "search", "--name", "^" + name + "$"});
+        if (r.exit_status != 0 || r.out.empty()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 // The window's contents as X holds them.
 inline std::optional<XPicture> read_window(const std::string& window_id) {
     const CommandResult r = run_command({"xwd", "-silent", "-id", window_id});
