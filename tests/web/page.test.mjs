@@ -21,6 +21,7 @@ import path from 'node:path';
 import { PNG } from 'pngjs';
 
 import { onPath, testFolder } from './browser.mjs';
+import { canvasPixels, differences, dumpPng, dumpText, headlessRun, items, withoutTimes } from './screens.mjs';
 
 const pageUrl = process.env.KNIFEEDGE_PAGE_URL;
 const binary = process.env.KNIFEEDGE_BINARY;
@@ -39,58 +40,6 @@ const secondSession = '\n254\n1524\n10\n-1\n' + '\n'.repeat(10) +
   '0.0137\n0.1129\n0.2718\n0.4321\n0.6543\n0.8765\n1.1213\n1.3141\n1.5926\n1.9283\n2.5\n1<shot> 2<shot> \n';
 const secondShotNames = ['ten-zone table', 'ten-zone curve'];
 const endMessage = 'The program has ended. Reload the page to start it again.';
-
-// Key-file items: { key: name for the browser's keyboard } or { shot: true }.
-function items(script) {
-  const names = { Enter: 'Enter', Backspace: 'Backspace', Esc: 'Escape', Tab: 'Tab', Up: 'ArrowUp',
-                  Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', lt: '<' };
-  const out = [];
-  for (let i = 0; i < script.length; ++i) {
-    const c = script[i];
-    if (c === '\n') { out.push({ key: 'Enter' }); continue; }
-    if (c !== '<') { out.push({ key: c }); continue; }
-    const close = script.indexOf('>', i);
-    const name = script.slice(i + 1, close);
-    i = close;
-    if (name === 'shot') out.push({ shot: true });
-    else out.push({ key: names[name] ?? name });  // F1 .. F12 keep their names
-  }
-  return out;
-}
-
-// The headless program typing the same keys; it leaves its dumps and its
-// tones in the folder `dump`.
-// With `log`, the results of its reductions go to that CSV file.
-function headlessRun(dump, script, log) {
-  const keys = dump + '.keys.txt';
-  fs.writeFileSync(keys, script);
-  const logArgs = log ? ['--log', log] : [];
-  return spawnSync(binary, ['--headless', '--keys', keys, '--dump', dump, ...logArgs], { encoding: 'utf8' });
-}
-
-// A CSV text with the time column (the second) emptied, row by row.
-function withoutTimes(csv) {
-  return csv.split('\r\n').map((row) => row.replace(/^([^,]*),[^,]*/, '$1,')).join('\r\n');
-}
-
-function dumpPng(dump, n) {
-  return PNG.sync.read(fs.readFileSync(path.join(dump, String(n).padStart(4, '0') + '.png')));
-}
-
-function dumpText(dump, n) {
-  return fs.readFileSync(path.join(dump, String(n).padStart(4, '0') + '.txt'), 'utf8');
-}
-
-// The canvas at its own resolution, whatever its size on the page.
-async function canvasPixels(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    let binary = '';
-    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return { width: canvas.width, height: canvas.height, rgba: btoa(binary) };
-  });
-}
 
 // Processor time of the whole browser, in clock ticks: the process whose
 // command line names the profile folder and every process below it.
@@ -114,23 +63,6 @@ function browserTicks(profile) {
     for (const p of procs) if (!tree.has(p.pid) && tree.has(p.ppid)) { tree.add(p.pid); grew = true; }
   }
   return procs.filter((p) => tree.has(p.pid)).reduce((sum, p) => sum + p.ticks, 0);
-}
-
-function differences(shown, png) {
-  if (shown.width !== png.width || shown.height !== png.height)
-    return `canvas ${shown.width} x ${shown.height}, dump ${png.width} x ${png.height}`;
-  const rgba = Buffer.from(shown.rgba, 'base64');
-  let count = 0;
-  let first = '';
-  for (let i = 0; i < png.width * png.height; ++i) {
-    const same = rgba[4 * i] === png.data[4 * i] && rgba[4 * i + 1] === png.data[4 * i + 1] &&
-                 rgba[4 * i + 2] === png.data[4 * i + 2] && rgba[4 * i + 3] === 255;
-    if (!same && count++ === 0) {
-      const hex = (d, k) => [0, 1, 2].map((c) => d[k + c].toString(16).padStart(2, '0')).join('');
-      first = `first at (${i % png.width}, ${Math.floor(i / png.width)}): ${hex(rgba, 4 * i)}, not ${hex(png.data, 4 * i)}`;
-    }
-  }
-  return count === 0 ? null : `${count} pixels differ, ${first}`;
 }
 
 test("a new user's session in the page", { timeout: 180000 }, async (t) => {

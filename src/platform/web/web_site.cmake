@@ -36,5 +36,15 @@ add_custom_command(OUTPUT ${web_site_dir}/prompts.html
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/prompts.html ${web_site_dir}/prompts.html
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/prompts.html
   VERBATIM)
-add_custom_target(knifeedge_page DEPENDS ${web_site_dir}/index.html ${web_site_dir}/prompts.html)
+# The page's own scripts, styles and pictures beside it.
+set(web_page_files keypad.js keypad.css)
+set(web_page_outputs "")
+foreach(file ${web_page_files})
+  add_custom_command(OUTPUT ${web_site_dir}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${file} ${web_site_dir}/${file}
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/${file}
+    VERBATIM)
+  list(APPEND web_page_outputs ${web_site_dir}/${file})
+endforeach()
+add_custom_target(knifeedge_page DEPENDS ${web_site_dir}/index.html ${web_site_dir}/prompts.html ${web_page_outputs})
 add_dependencies(knifeedge_web knifeedge_page)
