@@ -5,10 +5,14 @@ mask is shown in greys, and the dumped screen is cut to the mask's square
 and scaled to every icon size.
 
 Usage: make_icons.py KNIFEEDGE OUTPUT_DIR
+       make_icons.py --web KNIFEEDGE OUTPUT_DIR
 
 writes OUTPUT_DIR/hicolor/NxN/apps/knifeedge.png for each size, the mask
-opaque within its rim and transparent outside it.  Needs Pillow (Debian
-package python3-pil).
+opaque within its rim and transparent outside it.  With --web it writes
+the web page's icons instead: OUTPUT_DIR/icon-192.png and icon-512.png
+drawn the same way, and icon-maskable-512.png, the mask on the page's
+black within the middle 80 %, which a phone may cut to any shape.  Needs
+Pillow (Debian package python3-pil).
 """
 
 import os
@@ -19,6 +23,10 @@ import tempfile
 from PIL import Image, ImageDraw
 
 SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+WEB_SIZES = (192, 512)
+# A maskable icon keeps what matters within a circle of 80 % of its size.
+MASKABLE_SIZE = 512
+MASKABLE_SAFE = 0.8
 
 # Title key, a 200 mm f/6 mirror, the recommended zone count, a sphere and
 # the recommended radii: the readings entry then shows the mask.
@@ -58,12 +66,27 @@ def mask_picture(screen):
     return square
 
 
+def write_web_icons(picture, out):
+    os.makedirs(out, exist_ok=True)
+    for size in WEB_SIZES:
+        picture.resize((size, size), Image.LANCZOS).save(os.path.join(out, "icon-%d.png" % size), optimize=True)
+    maskable = Image.new("RGBA", (MASKABLE_SIZE, MASKABLE_SIZE), (0, 0, 0, 255))
+    inner = int(MASKABLE_SIZE * MASKABLE_SAFE)
+    offset = (MASKABLE_SIZE - inner) // 2
+    maskable.alpha_composite(picture.resize((inner, inner), Image.LANCZOS), (offset, offset))
+    maskable.convert("RGB").save(os.path.join(out, "icon-maskable-%d.png" % MASKABLE_SIZE), optimize=True)
+
+
 def main(argv):
-    if len(argv) != 3:
+    web = len(argv) == 4 and argv[1] == "--web"
+    if len(argv) != 3 and not web:
         sys.exit(__doc__)
-    knifeedge, out = argv[1], argv[2]
+    knifeedge, out = argv[-2], argv[-1]
     with tempfile.TemporaryDirectory() as folder:
         picture = mask_picture(screen_at_readings(knifeedge, folder))
+    if web:
+        write_web_icons(picture, out)
+        return
     for size in SIZES:
         folder = os.path.join(out, "hicolor", "%dx%d" % (size, size), "apps")
         os.makedirs(folder, exist_ok=True)

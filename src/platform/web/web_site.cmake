@@ -37,7 +37,8 @@ add_custom_command(OUTPUT ${web_site_dir}/prompts.html
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/prompts.html
   VERBATIM)
 # The page's own scripts, styles and pictures beside it.
-set(web_page_files keypad.js keypad.css)
+set(web_page_files keypad.js keypad.css offline.js wake-lock.js manifest.webmanifest
+  icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png)
 set(web_page_outputs "")
 foreach(file ${web_page_files})
   add_custom_command(OUTPUT ${web_site_dir}/${file}
@@ -48,3 +49,12 @@ foreach(file ${web_page_files})
 endforeach()
 add_custom_target(knifeedge_page DEPENDS ${web_site_dir}/index.html ${web_site_dir}/prompts.html ${web_page_outputs})
 add_dependencies(knifeedge_web knifeedge_page)
+# Last, the service worker that keeps every file of the site for the page
+# to run offline, under a name of the build's contents: written after every
+# build of the page (web_offline.cmake), whatever has changed.
+add_custom_target(knifeedge_site ALL
+  COMMAND ${CMAKE_COMMAND} -DKNIFEEDGE_SITE_DIR=${web_site_dir}
+          -DKNIFEEDGE_WORKER_TEMPLATE=${PROJECT_SOURCE_DIR}/web/service-worker.js
+          -P ${CMAKE_CURRENT_LIST_DIR}/web_offline.cmake
+  VERBATIM)
+add_dependencies(knifeedge_site knifeedge_web)
