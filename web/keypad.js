@@ -9,81 +9,97 @@
 // (keypad.css), shown at first where touch is the primary pointer; the
 // "Key pad" button shows or hides it on any device.  The page's fit() asks
 // window.knifeedgeKeypad how much room the pad takes from the screen.
+//
+// The script runs in the page's head, so that nothing of the page is drawn
+// before the pad is in place: the pad is built when the page first fits the
+// screen, or when the page has been read, whichever comes first.
 (function () {
   'use strict';
-  const area = document.getElementById('screen-area');
-  const controls = document.getElementById('controls');
   const touchFirst = window.matchMedia('(pointer: coarse)');
-
-  // The screen and the pad side by side, or one above the other.
-  const stage = document.createElement('div');
-  stage.id = 'stage';
-  area.parentNode.insertBefore(stage, area);
-  stage.appendChild(area);
-
-  const pad = document.createElement('div');
-  pad.id = 'keypad';
-  pad.setAttribute('role', 'group');
-  pad.setAttribute('aria-label', 'Key pad');
-  // [label, key name of the keydown, accessible name, class]
-  const keys = [
-    ['7', '7'], ['8', '8'], ['9', '9'], ['\u232b', 'Backspace', 'Backspace'],
-    ['4', '4'], ['5', '5'], ['6', '6'], ['\u2212', '-', 'minus'],
-    ['1', '1'], ['2', '2'], ['3', '3'], ['.', '.', 'point'],
-    ['0', '0'], ['Any key', ' ', 'Any key', 'any'], ['Enter', 'Enter', 'Enter', 'enter'],
-  ];
-  for (const [label, key, name, kind] of keys) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.textContent = label;
-    button.dataset.key = key;
-    if (name) button.setAttribute('aria-label', name);
-    if (kind) button.className = kind;
-    pad.appendChild(button);
+  let built = null;
+  function parts() {
+    if (!built) built = build();
+    return built;
   }
-  stage.appendChild(pad);
+  document.addEventListener('DOMContentLoaded', parts);
 
-  function send(key) {
-    document.dispatchEvent(new KeyboardEvent('keydown', { key: key, bubbles: true, cancelable: true }));
-  }
+  function build() {
+    const area = document.getElementById('screen-area');
+    const controls = document.getElementById('controls');
 
-  // A press shows while the finger is on the key; the key goes on the tap.
-  pad.addEventListener('pointerdown', function (e) {
-    const button = e.target.closest('button');
-    if (button) button.classList.add('pressed');
-  });
-  for (const type of ['pointerup', 'pointercancel', 'pointerleave', 'pointerout']) {
-    pad.addEventListener(type, function (e) {
+    // The screen and the pad side by side, or one above the other.
+    const stage = document.createElement('div');
+    stage.id = 'stage';
+    area.parentNode.insertBefore(stage, area);
+    stage.appendChild(area);
+
+    const pad = document.createElement('div');
+    pad.id = 'keypad';
+    pad.setAttribute('role', 'group');
+    pad.setAttribute('aria-label', 'Key pad');
+    // [label, key name of the keydown, accessible name, class]
+    const keys = [
+      ['7', '7'], ['8', '8'], ['9', '9'], ['\u232b', 'Backspace', 'Backspace'],
+      ['4', '4'], ['5', '5'], ['6', '6'], ['\u2212', '-', 'minus'],
+      ['1', '1'], ['2', '2'], ['3', '3'], ['.', '.', 'point'],
+      ['0', '0'], ['Any key', ' ', 'Any key', 'any'], ['Enter', 'Enter', 'Enter', 'enter'],
+    ];
+    for (const [label, key, name, kind] of keys) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = label;
+      button.dataset.key = key;
+      if (name) button.setAttribute('aria-label', name);
+      if (kind) button.className = kind;
+      pad.appendChild(button);
+    }
+    stage.appendChild(pad);
+
+    function send(key) {
+      document.dispatchEvent(new KeyboardEvent('keydown', { key: key, bubbles: true, cancelable: true }));
+    }
+
+    // A press shows while the finger is on the key; the key goes on the tap.
+    pad.addEventListener('pointerdown', function (e) {
       const button = e.target.closest('button');
-      if (button) button.classList.remove('pressed');
+      if (button) button.classList.add('pressed');
     });
-  }
-  pad.addEventListener('click', function (e) {
-    const button = e.target.closest('button');
-    if (!button) return;
-    send(button.dataset.key);
-    // The keyboard's keys go to the program again, not to this button.
-    setTimeout(function () { button.blur(); }, 0);
-  });
-  // Keys typed while a key of the pad has the focus are the button's, as
-  // on the other buttons: Enter or the space bar presses it.
-  window.addEventListener('keydown', function (e) {
-    if (pad.contains(e.target)) e.stopPropagation();
-  }, true);
+    for (const type of ['pointerup', 'pointercancel', 'pointerleave', 'pointerout']) {
+      pad.addEventListener(type, function (e) {
+        const button = e.target.closest('button');
+        if (button) button.classList.remove('pressed');
+      });
+    }
+    pad.addEventListener('click', function (e) {
+      const button = e.target.closest('button');
+      if (!button) return;
+      send(button.dataset.key);
+      // The keyboard's keys go to the program again, not to this button.
+      setTimeout(function () { button.blur(); }, 0);
+    });
+    // Keys typed while a key of the pad has the focus are the button's, as
+    // on the other buttons: Enter or the space bar presses it.
+    window.addEventListener('keydown', function (e) {
+      if (pad.contains(e.target)) e.stopPropagation();
+    }, true);
 
-  const toggle = document.createElement('button');
-  toggle.type = 'button';
-  toggle.id = 'keypad-toggle';
-  toggle.textContent = 'Key pad';
-  controls.insertBefore(toggle, controls.firstChild);
-  function show(shown) {
-    pad.hidden = !shown;
-    document.body.classList.toggle('keypad-shown', shown);
-    toggle.setAttribute('aria-pressed', String(shown));
-    window.dispatchEvent(new Event('resize'));
+    const toggle = document.createElement('button');
+    toggle.type = 'button';
+    toggle.id = 'keypad-toggle';
+    toggle.textContent = 'Key pad';
+    controls.insertBefore(toggle, controls.firstChild);
+    function show(shown) {
+      pad.hidden = !shown;
+      document.body.classList.toggle('keypad-shown', shown);
+      toggle.setAttribute('aria-pressed', String(shown));
+    }
+    toggle.addEventListener('click', function () {
+      show(pad.hidden);
+      window.dispatchEvent(new Event('resize'));
+    });
+    show(touchFirst.matches);
+    return { pad: pad, stage: stage };
   }
-  toggle.addEventListener('click', function () { show(pad.hidden); });
-  show(touchFirst.matches);
 
   window.knifeedgeKeypad = {
     // A phone or a tablet, or a window narrower than the screen: the
@@ -95,6 +111,7 @@
     // CSS pixels that the pad takes from the screen's room: its width when
     // it stands beside the screen, its height when under it.
     room: function () {
+      const { pad, stage } = parts();
       if (pad.hidden) return { width: 0, height: 0 };
       const box = pad.getBoundingClientRect();
       const margin = 8;

@@ -20,6 +20,11 @@ export function onPath(program) {
   return null;
 }
 
+// What every test's Chromium runs with: no GPU, nothing fetched beyond
+// what a page asks for.
+export const chromiumArgs = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                             '--disable-component-update', '--disable-sync'];
+
 // A new folder under the temporary directory named from `prefix`, removed
 // when test `t` ends.  Its `launch(executablePath, options)` starts the
 // browser with its profile in the folder's "profile" (`profile`), the
@@ -41,8 +46,7 @@ export function testFolder(t, prefix) {
         executablePath,
         headless: true,
         chromiumSandbox: process.getuid() !== 0,
-        args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-               '--disable-component-update', '--disable-sync'],
+        args: chromiumArgs,
         viewport: { width: 1600, height: 1300 },
         ...options,
       });
