@@ -8,10 +8,49 @@
 #
 # The program is build/src/app/knifeedge, built here as scripts/test.sh
 # builds it, or the one that KNIFEEDGE_BINARY names.
+#
+# The pictures of the web page on a phone come from the key files of
+# docs/sessions/page: each is tapped on the page's key pad in Chromium's
+# emulation of a phone (tests/web/page-picture.mjs), and the phone's screen
+# becomes docs/pictures/page/NAME.png.  Without a FOLDER the script makes
+# them too, after building the page; with --page only them, into FOLDER
+# or docs/pictures/page.
+#
+#   scripts/guide-pictures.sh --page [FOLDER]
 set -e
 here="$(pwd)"
+page_only=""
+if [ "$1" = "--page" ]; then
+    page_only=yes
+    shift
+fi
 out="$1"
 cd "$(dirname "$0")/.."
+
+# The pictures of the page into folder $1.
+page_pictures() {
+    . scripts/packages.sh
+    knifeedge_ensure_packages emscripten chromium python3 nodejs
+    scripts/web-build.sh >/dev/null
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+    mkdir -p "$1"
+    local keys pages=0
+    for keys in docs/sessions/page/*.keys; do
+        [ -f "$keys" ] || continue
+        node tests/web/page-picture.mjs build-web/site "$keys" "$1/$(basename "$keys" .keys).png"
+        pages=$((pages + 1))
+    done
+    echo "$pages pictures of the page in $1"
+}
+if [ -n "$page_only" ]; then
+    case "$out" in
+        "") out="$PWD/docs/pictures/page"; rm -f "$out"/*.png ;;
+        /*) ;;
+        *) out="$here/$out" ;;
+    esac
+    page_pictures "$out"
+    exit 0
+fi
 case "$out" in
     "") out="$PWD/docs/pictures" ;;
     /*) ;;
@@ -58,3 +97,7 @@ for keys in docs/sessions/*.keys; do
 done
 [ "$count" -gt 0 ] || { echo "no key files in docs/sessions" >&2; exit 1; }
 echo "$count pictures in $out"
+if [ -z "$1" ]; then
+    rm -f "$out"/page/*.png
+    page_pictures "$out/page"
+fi

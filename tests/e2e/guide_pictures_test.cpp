@@ -1,8 +1,9 @@
 // The guide's pictures: scripts/guide-pictures.sh makes one from every key
 // file of docs/sessions with the program under test, and each committed
 // picture in docs/pictures holds, pixel for pixel, what it makes, so the
-// guide never shows an old screen.  Every picture is shown in the guide, and
-// every picture the guide and the README show is there.
+// guide never shows an old screen.  Every picture is shown in the guide, the
+// pictures of the web page included, and every picture the guide and the
+// README show is there.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -68,6 +69,10 @@ TEST(GuidePictures, TheGuideShowsEveryPictureAndEveryPictureShownIsThere) {
     const auto in_guide = shown_pictures(testing::contents(docs / "guide.md"));
     std::set<std::string> expected;
     for (const auto& name : stems(docs / "pictures", ".png")) expected.insert("pictures/" + name + ".png");
+    // The pictures of the web page, one from each key file of sessions/page.
+    const auto page_pictures = stems(docs / "pictures" / "page", ".png");
+    EXPECT_EQ(page_pictures, stems(docs / "sessions" / "page", ".keys"));
+    for (const auto& name : page_pictures) expected.insert("pictures/page/" + name + ".png");
     EXPECT_EQ(in_guide, expected);
 
     const auto in_readme = shown_pictures(testing::contents(guide::repository() / "README.md"));

@@ -12,35 +12,19 @@
 // builds the site into build-web/site).
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { PNG } from 'pngjs';
 
 import { onPath, testFolder } from './browser.mjs';
 import { phone, tap } from './phone.mjs';
+import { serve } from './serve.mjs';
 import { canvasPixels, differences, dumpPng, dumpText, headlessRun, items } from './screens.mjs';
 
 const binary = process.env.KNIFEEDGE_BINARY;
 const repository = path.resolve(import.meta.dirname, '../..');
 const builtSite = path.join(repository, 'build-web', 'site');
-
-// `python3 -m http.server` over `folder` at `port` (0: a free one), as
-// scripts/web-serve.sh runs it; resolves to { port, stop() } once it listens.
-function serve(folder, port = 0) {
-  return new Promise((resolve, reject) => {
-    const server = spawn('python3', ['-u', '-m', 'http.server', String(port), '--bind', '127.0.0.1', '--directory', folder],
-                         { stdio: ['ignore', 'pipe', 'pipe'] });
-    let said = '';
-    const ended = new Promise((done) => server.once('exit', done));
-    server.stdout.on('data', (data) => {
-      said += data;
-      const m = /port (\d+)/.exec(said);
-      if (m) resolve({ port: Number(m[1]), stop: () => { server.kill(); return ended; } });
-    });
-    ended.then((code) => reject(new Error(`the web server ended with ${code}: ${said}`)));
-  });
-}
 
 // A Python that has Pillow, for the icon tool.
 function pythonWithPillow() {
