@@ -2,8 +2,8 @@
 # Builds knifeedge as a static web page: build-web/site/ then holds
 # index.html, knifeedge.js and knifeedge.wasm, the page's own scripts, styles
 # and icons, and the service worker that keeps them all for offline use;
-# nothing else is needed to run it.  Serve that folder with scripts/web-serve.sh (or any static web
-# server) and open it in a browser.
+# nothing else is needed to run it.  Serve that folder with
+# scripts/web-serve.sh (or any static web server) and open it in a browser.
 set -e
 cd "$(dirname "$0")/.."
 . scripts/packages.sh

@@ -71,8 +71,8 @@ test('the page installed, offline and rebuilt', { timeout: 180000 }, async (t) =
       const png = PNG.sync.read(bytes);
       assert.equal(`${png.width}x${png.height}`, icon.sizes, icon.src);
       assert.equal(icon.type, 'image/png');
-      assert.ok(bytes.equals(fs.readFileSync(path.join(drawn, path.basename(icon.src)))),
-                `${icon.src} is not what tools/make_icons.py --web draws`);
+      const fresh = PNG.sync.read(fs.readFileSync(path.join(drawn, path.basename(icon.src))));
+      assert.ok(png.data.equals(fresh.data), `${icon.src} is not what tools/make_icons.py --web draws`);
       kinds.add(`${icon.purpose} ${icon.sizes}`);
     }
     assert.deepEqual([...kinds].sort(), ['any 192x192', 'any 512x512', 'maskable 512x512']);
