@@ -1,5 +1,6 @@
 // Keeps the screen on while a session is open, where the browser offers a
-// screen wake lock: from the first key the program takes until it ends.
+// screen wake lock: from the first key or tap on the page (a key of the
+// program, or "Continue last session") until the program ends.
 // The browser lets the lock go when the page is hidden; it is taken again
 // when the page is visible again.  Without the lock the page works as
 // before, and the screen sleeps as the device is set to.
@@ -17,11 +18,13 @@
       if (!open) sentinel.release().catch(function () {});
     }, function () { lock = null; });
   }
-  document.addEventListener('keydown', function () {
+  function opened() {
     if (open || (window.Module && window.Module.knifeedge.ended)) return;
     open = true;
     take();
-  }, true);
+  }
+  document.addEventListener('keydown', opened, true);
+  document.addEventListener('pointerdown', opened, true);
   document.addEventListener('visibilitychange', take);
   document.addEventListener('knifeedge-ended', function () {
     open = false;

@@ -1,6 +1,6 @@
 // The screen wake lock on a phone, in headless Chromium, with the
 // browser's lock stood in for by one that counts what the page asks of it:
-// no lock before the first key, held from it on, given up by the browser
+// no lock before the first tap, held from it on, given up by the browser
 // when the page is hidden and taken again when it is visible again, and let
 // go when the program ends, never to be taken again.
 //
@@ -53,7 +53,7 @@ test('the screen stays awake while a session is open', { timeout: 120000 }, asyn
   const settled = () => page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
   const state = { keys: 0 };
 
-  await t.test('no lock before the first key; held from it on', async () => {
+  await t.test('no lock before the first tap; held from it on', async () => {
     await page.waitForFunction(() => window.Module.knifeedge.waitingAfterKeys === 0, null, { timeout: 20000 });
     assert.deepEqual(await lock(), { requests: 0, held: false });
     await tap(page, state, ' 200\n');
