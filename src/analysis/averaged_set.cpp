@@ -83,6 +83,24 @@ Run with_readings(const Run& base, const std::vector<double>& readings_mm) {
     return run;
 }
 
+// Readings typed to a step (0.01 mm, say) often agree exactly, and the
+// median distance is then 0: the largest step 10^-k (k = 0..5) of which
+// every reading is a whole multiple stands for the resolution, below which
+// the scatter cannot be told.
+double typing_step(const std::vector<const Run*>& sets, int zones) {
+    double step = 1;
+    for (int k = 0; k <= 5; ++k, step /= 10) {
+        bool whole = true;
+        for (const Run* set : sets)
+            for (int z = 1; z <= zones && whole; ++z) {
+                const double units = set->zones.reading[z] / step;
+                whole = std::fabs(units - std::nearbyint(units)) < 1e-3;
+            }
+        if (whole) return step;
+    }
+    return 0;
+}
+
 }  // namespace
 
 Figures figures_of(const Run& run, std::optional<float> surface, std::optional<float> wavefront) {
@@ -185,8 +203,10 @@ std::vector<ZoneFlag> outliers(const std::vector<const Run*>& sets) {
             pooled.push_back(distance[z - 1][s]);
         }
     }
+    const double step = typing_step(sets, n);
     const double count = static_cast<double>(sets.size());
-    const double scale = std::max(1.4826 * median(pooled) * std::sqrt(count / (count - 1)), min_scatter_mm);
+    const double scale =
+        std::max({1.4826 * median(pooled) * std::sqrt(count / (count - 1)), step, min_scatter_mm});
     for (std::size_t s = 0; s < sets.size(); ++s)
         for (int z = 1; z <= n; ++z)
             if (distance[z - 1][s] > outlier_factor * scale) flags.push_back({s, z});

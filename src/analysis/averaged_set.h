@@ -64,7 +64,8 @@ FigureErrors monte_carlo_errors(const Run& reduced, const std::vector<double>& s
 // whose distance from its zone's median exceeds outlier_factor robust
 // standard deviations, these pooled over the sitting's zones as 1.4826 x the
 // median absolute distance, corrected by sqrt(n / (n - 1)) for n sets, and
-// never taken below min_scatter_mm.
+// never taken below the step the readings were typed to (0.01 mm when
+// every reading has two decimals) nor below min_scatter_mm.
 std::vector<ZoneFlag> outliers(const std::vector<const Run*>& sets);
 
 inline constexpr double outlier_factor = 5;

@@ -132,3 +132,22 @@ TEST(AveragedSet, NoOutliersWithFewerThanFourSets) {
 
 }  // namespace
 }  // namespace knifeedge::analysis
+
+namespace knifeedge::analysis {
+namespace {
+
+TEST(AveragedSet, ReadingsTypedToTwoDecimalsAreNotFlaggedForOneStep) {
+    // Most readings agree exactly, so the median distance is 0; a step of
+    // 0.01 or 0.02 mm is the typing's resolution, not an outlier; 0.1 is.
+    const knifeedge::Run a = mirror({0, 0.15f, 0.3f, 0.46f, 0.63f}), b = mirror({0, 0.15f, 0.3f, 0.46f, 0.63f}),
+                         c = mirror({0, 0.16f, 0.3f, 0.46f, 0.63f}), d = mirror({0, 0.15f, 0.28f, 0.46f, 0.63f});
+    EXPECT_TRUE(outliers({&a, &b, &c, &d}).empty());
+    const knifeedge::Run e = mirror({0, 0.15f, 0.3f, 0.56f, 0.63f});
+    const auto flags = outliers({&a, &b, &c, &d, &e});
+    ASSERT_EQ(flags.size(), 1u);
+    EXPECT_EQ(flags[0].set, 4u);
+    EXPECT_EQ(flags[0].zone, 4);
+}
+
+}  // namespace
+}  // namespace knifeedge::analysis
