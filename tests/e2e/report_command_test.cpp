@@ -1,0 +1,152 @@
+// knifeedge report on results files the program wrote itself (headless runs
+// with --log): the text and JSON forms, the sessions folder with a resumed
+// session's file that repeats the killed session's tests, the HTML file
+// replaced through a rename, and every bad input named with its file and
+// line and status 2.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "e2e/session.h"
+
+#include <algorithm>
+#include "temp_files.h"
+
+namespace knifeedge::testing {
+namespace {
+
+using e2e::run_binary;
+
+// A 150 mm f/8 paraboloid: five sets of readings at one sitting (choice 3
+// after each), the last shown again at another magnification.
+std::string sitting_keys(const std::vector<std::string>& sets) {
+    std::string keys = "\n150\n1200\n5\n-1\n29\n43\n55\n66\n75\n";
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        if (i) keys += "3";
+        keys += sets[i] + "100\n";
+    }
+    return keys + "2k50\n5";
+}
+
+const std::vector<std::string> five_sets = {
+    "0\n0.15\n0.30\n0.46\n0.63\n", "0\n0.16\n0.31\n0.45\n0.64\n", "0.01\n0.15\n0.29\n0.47\n0.62\n",
+    "0\n0.14\n0.30\n0.46\n0.63\n", "0\n0.15\n0.32\n0.46\n0.64\n"};
+
+class ReportCommand : public TempFolderTest {
+protected:
+    // The CSV a headless run of `keys` logs.
+    std::string logged(const std::string& keys, const std::string& name) {
+        write_file(root_ / (name + ".keys"), keys);
+        std::string out, err;
+        const int status = run_binary({"--headless", "--keys", (root_ / (name + ".keys")).string(), "--log",
+                                       (root_ / (name + ".csv")).string()},
+                                      root_, out, err);
+        EXPECT_EQ(status, 0) << err;
+        return contents(root_ / (name + ".csv"));
+    }
+    int report(const std::vector<std::string>& args, std::string& out, std::string& err) {
+        std::vector<std::string> all = {"report"};
+        all.insert(all.end(), args.begin(), args.end());
+        return run_binary(all, root_, out, err);
+    }
+};
+
+TEST_F(ReportCommand, ASittingOfFiveSetsAndItsAverage) {
+    logged(sitting_keys(five_sets), "mirror");
+    std::string out, err;
+    ASSERT_EQ(report({(root_ / "mirror.csv").string()}, out, err), 0) << err;
+    EXPECT_NE(out.find("Mirror D 150 mm, F 1200 mm, b -1, 5 zones to 29 43 55 66 75 mm"), std::string::npos) << out;
+    EXPECT_NE(out.find("test 6/1"), std::string::npos) << out;
+    EXPECT_NE(out.find("same set as 5"), std::string::npos) << out;
+    EXPECT_NE(out.find("average 1      5"), std::string::npos) << out;
+    EXPECT_TRUE(err.empty()) << err;
+
+    ASSERT_EQ(report({"--json", (root_ / "mirror.csv").string()}, out, err), 0) << err;
+    for (const char* key : {"\"mirrors\"", "\"diameter_mm\": 150", "\"outer_radii_mm\"", "\"same_set_as\": 5",
+                            "\"sets\": [", "\"rms_best_focus_waves_se\"", "\"height_se_waves\"", "\"flagged\""})
+        EXPECT_NE(out.find(key), std::string::npos) << key;
+}
+
+TEST_F(ReportCommand, TheSessionsFolderCountsAResumedSessionsTestsOnce) {
+    // The killed session took tests 1 and 2; the resumed one's file begins
+    // with them as they stand and goes on with 3.
+    const std::string first = logged(sitting_keys({five_sets[0], five_sets[1]}), "first");
+    const std::string later = logged(sitting_keys({five_sets[2]}), "later");
+    std::string resumed = first;
+    for (const std::string& row : e2e::detail::lines_of(later.substr(later.find('\n') + 1)))
+        if (!row.empty()) resumed += "3" + row.substr(row.find(',')) + "\n";
+    SavedEnv data("XDG_DATA_HOME", (root_ / "data").string());
+    write_file(root_ / "data/knifeedge/sessions/2026-03-01_210000.csv", first);
+    write_file(root_ / "data/knifeedge/sessions/2026-03-01_220000.csv", resumed);
+    write_file(root_ / "data/knifeedge/sessions/2026-03-01_220000.keys", "\n");
+    std::string out, err;
+    ASSERT_EQ(report({"--json"}, out, err), 0) << err;
+    std::size_t tests = 0;
+    for (std::size_t at = out.find("\"readings_mm\""); at != std::string::npos; at = out.find("\"readings_mm\"", at + 1))
+        ++tests;
+    EXPECT_EQ(tests, 4u) << out;  // 1, 2, the curve shown again (3), and 3 of the resumed run
+}
+
+TEST_F(ReportCommand, TheHtmlFileIsReplacedWholeThroughARename) {
+    logged(sitting_keys(five_sets), "mirror");
+    write_file(root_ / "report.html", "old");
+    struct stat before {};
+    ASSERT_EQ(stat((root_ / "report.html").c_str(), &before), 0);
+    std::string out, err;
+    ASSERT_EQ(report({"-o", (root_ / "report.html").string(), (root_ / "mirror.csv").string()}, out, err), 0) << err;
+    const std::string html = contents(root_ / "report.html");
+    EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+    EXPECT_NE(html.find("<svg"), std::string::npos);
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    struct stat after {};
+    ASSERT_EQ(stat((root_ / "report.html").c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_TRUE(out.empty());
+    for (const auto& entry : std::filesystem::directory_iterator(root_))
+        EXPECT_EQ(entry.path().extension() == ".tmp", false) << entry.path();
+}
+
+TEST_F(ReportCommand, EachBadInputGivesItsLineAndStatus2) {
+    const std::string good = logged(sitting_keys({five_sets[0]}), "good");
+    write_file(root_ / "keys.csv", "150\r\n1200\r\n");
+    write_file(root_ / "cut.csv", good.substr(0, good.size() - 30));
+    std::string edited = good;
+    edited.replace(edited.find(",0.15,"), 6, ",0.1.5,");
+    write_file(root_ / "edited.csv", edited);
+    std::filesystem::create_directory(root_ / "folder.csv");
+    ASSERT_EQ(mkfifo((root_ / "fifo.csv").c_str(), 0600), 0);
+    {
+        std::ofstream big(root_ / "big.csv");
+        big << good;
+    }
+    ASSERT_EQ(truncate((root_ / "big.csv").c_str(), (256 << 20) + 1), 0);
+    write_file(root_ / "report.html", "old");
+    struct Case {
+        std::string file, says;
+    };
+    const Case cases[] = {
+        {"keys.csv", "keys.csv:1: the first row is not the header"},
+        {"cut.csv", "cut.csv:11: the last row has no line end"},
+        {"edited.csv", "edited.csv:3: the reading_mm \"0.1.5\" is not a number"},
+        {"folder.csv", "folder.csv"},
+        {"fifo.csv", "fifo.csv"},
+        {"big.csv", "big.csv: larger than 256 MiB"},
+        {"missing.csv", "missing.csv"},
+    };
+    for (const Case& c : cases) {
+        std::string out, err;
+        EXPECT_EQ(report({"-o", (root_ / "report.html").string(), (root_ / c.file).string()}, out, err), 2) << c.file;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(contents(root_ / "report.html"), "old");
+    }
+    std::string out, err;
+    EXPECT_EQ(report({"--drop", "nocolon"}, out, err), 2);
+    EXPECT_NE(err.find("FILE:TEST"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace knifeedge::testing
