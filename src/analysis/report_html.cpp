@@ -163,7 +163,8 @@ std::string over_time(const MirrorReport& m, std::size_t index, const std::strin
     widen(lo, hi);
     if (t1 - t0 < 1) t1 = t0 + 1;
     const Plot p{0, t1 - t0, lo, hi * 1.05};
-    const std::string id = "m" + std::to_string(index) + "-" + name;
+    std::string id = "m" + std::to_string(index) + "-" + name;
+    std::replace_if(id.begin(), id.end(), [](char c) { return c == ' ' || c == '-'; }, '_');
     std::string desc = name + " of each test (dots) and of each sitting's average (line) against the days since the "
                               "first test; the line marks " + limit_label + ".";
     for (const auto& [t, y] : averages) desc += " Day " + fixed_text(t - t0, 1) + ": " + fixed_text(y, 3) + ".";

@@ -31,7 +31,7 @@ namespace {
 constexpr std::string_view usage_head =
     "Usage: knifeedge [--headless] [--keys FILE] [--dump DIR] [--log FILE]\n"
     "                 [--no-session | --session FILE] [--resume [FILE]]\n"
-    "       knifeedge report [--json | -o FILE.html] [--drop FILE:TEST] [FILE ...]\n"
+    "       knifeedge report [--json | -o FILE.html] [--drop FILE:TEST] [FILES]\n"
     "\n"
     "Reduces Foucault knife-edge readings of a concave mirror taken with a\n"
     "Couder mask.  Without options the program opens a window.\n"
@@ -57,7 +57,7 @@ constexpr std::string_view usage_head =
     "  --help        show this text\n"
     "\n"
     "report: RMS, Strehl, averaged sets and every test over time of each mirror\n"
-    "in results files (CSV of sessions or --log); with no FILE, every results\n"
+    "in results FILES (CSV of sessions or --log); with none, every results\n"
     "file in the sessions folder.  Text on standard output, --json as JSON,\n"
     "-o FILE.html as a page; --drop FILE:TEST leaves a set out of its average.\n"
     "\n"

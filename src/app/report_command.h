@@ -1,4 +1,4 @@
-// knifeedge report [--json] [-o FILE.html] [--drop FILE:TEST ...] [FILE ...]
+// knifeedge report [--json] [-o FILE.html] [--drop FILE:TEST]... [FILE]...
 #pragma once
 
 #include <ostream>
