@@ -1,11 +1,10 @@
 // Sets in; the mean readings reduced again by run_reduction, the height band
-// by propagation through the reduction's weights, the figures' errors by a
-// seeded Monte Carlo over the same reduction, and the robust outlier rule.
+// by propagation through the reduction's weights, the figures' errors by
+// propagation through the same reduction, and the robust outlier rule.
 #include "analysis/averaged_set.h"
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include "analysis/conic_fit.h"
 #include "reduction/error_figures.h"
@@ -43,30 +42,6 @@ public:
 private:
     long n_ = 0;
     double mean_ = 0, m2_ = 0;
-};
-
-// A standard normal from two uniforms (Box-Muller), over mt19937_64, whose
-// sequence the C++ standard fixes.
-class Normal {
-public:
-    explicit Normal(std::uint64_t seed) : engine_(seed) {}
-    double operator()() {
-        if (spare_) {
-            spare_ = false;
-            return next_;
-        }
-        const double u1 = ((engine_() >> 11) + 1) * 0x1.0p-53;  // (0, 1]
-        const double u2 = (engine_() >> 11) * 0x1.0p-53;
-        const double r = std::sqrt(-2 * std::log(u1));
-        next_ = r * std::sin(2 * 3.14159265358979323846 * u2);
-        spare_ = true;
-        return r * std::cos(2 * 3.14159265358979323846 * u2);
-    }
-
-private:
-    std::mt19937_64 engine_;
-    bool spare_ = false;
-    double next_ = 0;
 };
 
 Run with_readings(const Run& base, const std::vector<double>& readings_mm) {
@@ -145,24 +120,49 @@ std::vector<double> height_band_waves(const Run& reduced, const std::vector<doub
     return band;
 }
 
-FigureErrors monte_carlo_errors(const Run& reduced, const std::vector<double>& se_mm, int draws, std::uint64_t seed) {
+FigureErrors propagated_errors(const Run& reduced, const std::vector<double>& se_mm) {
+    // Each figure's change when one zone's mean reading moves by its
+    // standard error, taken half from a step up and half from a step down
+    // (the secant over +-1 SE, which also holds where a figure has a kink,
+    // as the P-V has where its extremes swap); the zones' contributions
+    // added in quadrature.  The rounded lambda/n is not differentiated: its
+    // error follows from the P-V's, d(1/x) = dx / x^2.
     const int n = zones_of(reduced);
-    std::vector<double> mean(n);
-    for (int z = 1; z <= n; ++z) mean[z - 1] = reduced.zones.reading[z];
-    Normal normal(seed);
-    Spread surface, wavefront, rms, rms_focus, strehl, conic;
     std::vector<double> readings(n);
-    for (int d = 0; d < draws; ++d) {
-        for (int z = 0; z < n; ++z) readings[z] = mean[z] + (z < static_cast<int>(se_mm.size()) ? se_mm[z] : 0) * normal();
-        const Figures f = figures_of_reduced(with_readings(reduced, readings));
-        if (f.pv_surface_lambda_n) surface.add(*f.pv_surface_lambda_n);
-        if (f.pv_wavefront_lambda_n) wavefront.add(*f.pv_wavefront_lambda_n);
-        rms.add(f.profile.rms_wavefront_waves);
-        rms_focus.add(f.profile.rms_best_focus_waves);
-        strehl.add(f.profile.strehl);
-        if (f.best_fit_conic) conic.add(*f.best_fit_conic);
+    for (int z = 1; z <= n; ++z) readings[z - 1] = reduced.zones.reading[z];
+    const Figures centre = figures_of_reduced(reduced);
+    double pv = 0, rms = 0, rms_focus = 0, strehl = 0, conic = 0;
+    bool conic_known = centre.best_fit_conic.has_value();
+    for (int z = 0; z < n && z < static_cast<int>(se_mm.size()); ++z) {
+        if (se_mm[z] == 0) continue;
+        std::vector<double> up = readings, down = readings;
+        up[z] += se_mm[z];
+        down[z] -= se_mm[z];
+        const Figures a = figures_of_reduced(with_readings(reduced, up));
+        const Figures b = figures_of_reduced(with_readings(reduced, down));
+        auto add = [](double& sum, double high, double low) { sum += (high - low) * (high - low) / 4; };
+        add(pv, a.profile.pv_wavefront_waves, b.profile.pv_wavefront_waves);
+        add(rms, a.profile.rms_wavefront_waves, b.profile.rms_wavefront_waves);
+        add(rms_focus, a.profile.rms_best_focus_waves, b.profile.rms_best_focus_waves);
+        add(strehl, a.profile.strehl, b.profile.strehl);
+        if (a.best_fit_conic && b.best_fit_conic)
+            add(conic, *a.best_fit_conic, *b.best_fit_conic);
+        else
+            conic_known = false;
     }
-    return {surface.sd(), wavefront.sd(), rms.sd(), rms_focus.sd(), strehl.sd(), conic.sd()};
+    FigureErrors e;
+    const double pv_wavefront = centre.profile.pv_wavefront_waves;
+    if (centre.pv_surface_lambda_n && pv_wavefront > 0) {
+        // n = 2 / P-V of the wavefront in waves; m = n / 2.
+        const double surface = 2 * std::sqrt(pv) / (pv_wavefront * pv_wavefront);
+        e.pv_surface_lambda_n = surface;
+        e.pv_wavefront_lambda_n = surface / 2;
+    }
+    e.rms_wavefront_waves = std::sqrt(rms);
+    e.rms_best_focus_waves = std::sqrt(rms_focus);
+    e.strehl = std::sqrt(strehl);
+    if (conic_known) e.best_fit_conic = std::sqrt(conic);
+    return e;
 }
 
 AveragedSet average_sets(const std::vector<const Run*>& sets, const Run& last) {
@@ -184,7 +184,7 @@ AveragedSet average_sets(const std::vector<const Run*>& sets, const Run& last) {
     a.run = with_readings(last, a.mean_mm);
     a.figures = figures_of_reduced(a.run);
     a.height_se_waves = height_band_waves(a.run, a.se_mm);
-    a.errors = monte_carlo_errors(a.run, a.se_mm);
+    a.errors = propagated_errors(a.run, a.se_mm);
     return a;
 }
 

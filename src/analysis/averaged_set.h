@@ -4,7 +4,6 @@
 // figures, and the readings that stand far from their zone's others.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -42,7 +41,7 @@ struct AveragedSet {
     std::vector<double> height_se_waves;        // per zone, on the glass
     Run run;                                    // the mean readings reduced
     Figures figures;
-    FigureErrors errors;  // by the seeded Monte Carlo below
+    FigureErrors errors;  // propagated, below
 };
 
 // Two or more sets of one mirror (their stored runs); the reduction of the
@@ -54,11 +53,12 @@ AveragedSet average_sets(const std::vector<const Run*>& sets, const Run& last);
 // propagate through its weights kn x zone_width exactly.
 std::vector<double> height_band_waves(const Run& reduced, const std::vector<double>& se_mm);
 
-// Standard errors of the figures: the sample deviation over `draws`
-// reductions of readings drawn as mean + se x N(0, 1) for each zone, from a
-// fixed seed, so that the same sets give the same figures everywhere.
-FigureErrors monte_carlo_errors(const Run& reduced, const std::vector<double>& se_mm, int draws = 200,
-                                std::uint64_t seed = 20);
+// Standard errors of the figures, propagated from the zones' standard
+// errors through the program's reduction: for each zone the figures of the
+// mean readings with that zone's reading one standard error up and one
+// down, half their difference, added over the zones in quadrature.  The
+// lambda/n figures' errors follow from the P-V's.
+FigureErrors propagated_errors(const Run& reduced, const std::vector<double>& se_mm);
 
 // Readings far from their zone's others: with four or more sets, a reading
 // whose distance from its zone's median exceeds outlier_factor robust

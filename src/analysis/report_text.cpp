@@ -3,6 +3,8 @@
 // columns stand under their headings.
 #include "analysis/report_text.h"
 
+#include "analysis/number_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -55,9 +57,7 @@ std::string figures_line(const std::string& time, const std::string& what, std::
 
 std::string fixed_text(std::optional<double> value, int decimals) {
     if (!value || !std::isfinite(*value)) return "-";
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, *value, std::chars_format::fixed, decimals);
-    std::string s(text, result.ptr);
+    std::string s = fixed_decimals(*value, decimals);
     if (s.find_first_not_of("-0.") == std::string::npos && s.front() == '-') s.erase(0, 1);  // no "-0.000"
     return s;
 }

@@ -1,10 +1,11 @@
 // Rows in, blocks out: each row is split into its 23 fields in place (a
 // quoted field only where the time holds a comma or a quote), numbers read
-// with std::from_chars, which knows no locale and gives back exactly the
-// float that std::to_chars wrote.  A block is the run of rows of one test,
+// back as exactly the floats that std::to_chars wrote (read_float).  A block is the run of rows of one test,
 // zone 1 to zone_count, whose mirror, magnification, correction and lambda/n
 // cells agree on every row.
 #include "analysis/results_reader.h"
+
+#include "analysis/number_text.h"
 
 #include <array>
 #include <bit>
@@ -101,13 +102,7 @@ bool split(std::string_view line, Row& row, std::string& why) {
     return true;
 }
 
-bool number(std::string_view text, float& value) {
-    if (text.empty()) return false;
-    const char* first = text.data();
-    if (*first == '+') return false;
-    const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size() && std::isfinite(value);
-}
+bool number(std::string_view text, float& value) { return read_float(text, value); }
 
 bool whole(std::string_view text, int& value) {
     if (text.empty()) return false;

@@ -106,7 +106,7 @@ std::string report_json(const analysis::Report& report) {
             {"sittings", sittings},
         });
     }
-    json doc = {{"standard_errors", "seeded Monte Carlo over the per-zone standard errors, 200 reductions"},
+    json doc = {{"standard_errors", "propagated from the per-zone standard errors through the reduction"},
                 {"mirrors", mirrors}};
     return doc.dump(2) + "\n";
 }

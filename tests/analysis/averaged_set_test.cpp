@@ -82,14 +82,34 @@ TEST(AveragedSet, TheHeightBandIsTheStandardErrorsPropagatedThroughTheReduction)
     EXPECT_LT(band[4], band[2]);  // the edge is tied to the centre by the correction
 }
 
-TEST(AveragedSet, TheMonteCarloIsSeededAndFollowsTheScatter) {
+TEST(AveragedSet, TheConicsErrorIsThatOfAWeightedLeastSquaresSlope) {
+    // K is the slope of a weighted straight line through the readings over
+    // x = m^2 / (2R), linear in the readings: its error is
+    // sqrt(sum (w_j (x_j - mean x) / Sxx)^2 se_j^2), w = kn x zone_width.
     const knifeedge::Run base = mirror(known);
-    const std::vector<double> se = {0.01, 0.01, 0.01, 0.01, 0.01};
-    const FigureErrors once = monte_carlo_errors(base, se), again = monte_carlo_errors(base, se);
-    EXPECT_EQ(once.rms_best_focus_waves, again.rms_best_focus_waves);
-    const std::vector<double> twice = {0.02, 0.02, 0.02, 0.02, 0.02};
-    EXPECT_GT(*monte_carlo_errors(base, twice).rms_wavefront_waves, *once.rms_wavefront_waves);
-    EXPECT_FALSE(monte_carlo_errors(base, {0, 0, 0, 0, 0}).rms_wavefront_waves.value_or(1) > 0);
+    const std::vector<double> se = {0.01, 0.02, 0.005, 0.015, 0.03};
+    double sw = 0, swx = 0;
+    std::vector<double> w(5), x(5);
+    for (int z = 1; z <= 5; ++z) {
+        w[z - 1] = static_cast<double>(base.zones.kn[z]) * base.zones.zone_width[z];
+        const double m = base.zones.mean_radius[z];
+        x[z - 1] = m * m / (2.0 * base.summary.radius_of_curvature);
+        sw += w[z - 1];
+        swx += w[z - 1] * x[z - 1];
+    }
+    double sxx = 0;
+    for (int j = 0; j < 5; ++j) sxx += w[j] * (x[j] - swx / sw) * (x[j] - swx / sw);
+    double variance = 0;
+    for (int j = 0; j < 5; ++j) variance += std::pow(w[j] * (x[j] - swx / sw) / sxx * se[j], 2);
+    const FigureErrors e = propagated_errors(base, se);
+    ASSERT_TRUE(e.best_fit_conic);
+    EXPECT_NEAR(*e.best_fit_conic, std::sqrt(variance), 1e-4 * std::sqrt(variance));
+    ASSERT_TRUE(e.rms_best_focus_waves && e.strehl && e.pv_surface_lambda_n);
+    EXPECT_GT(*e.rms_best_focus_waves, 0);
+    // Readings without scatter give figures without error.
+    const FigureErrors none = propagated_errors(base, {0, 0, 0, 0, 0});
+    EXPECT_EQ(none.rms_wavefront_waves, 0.0);
+    EXPECT_EQ(none.best_fit_conic, 0.0);
 }
 
 TEST(AveragedSet, OutliersOnTwoHundredSimulatedSittings) {

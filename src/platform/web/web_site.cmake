@@ -12,7 +12,7 @@ set_target_properties(knifeedge_web PROPERTIES
   SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${web_site_dir})
 target_include_directories(knifeedge_web PRIVATE ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(knifeedge_web PRIVATE dialogue)
+target_link_libraries(knifeedge_web PRIVATE dialogue analysis)
 # ASYNCIFY lets the program's poll loops and tone waits sleep and hand the
 # browser its turn.  Exceptions are not caught: a throw stops the program.
 target_link_options(knifeedge_web PRIVATE
@@ -36,5 +36,10 @@ add_custom_command(OUTPUT ${web_site_dir}/prompts.html
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/prompts.html ${web_site_dir}/prompts.html
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/prompts.html
   VERBATIM)
-add_custom_target(knifeedge_page DEPENDS ${web_site_dir}/index.html ${web_site_dir}/prompts.html)
+# The figuring report's buttons.
+add_custom_command(OUTPUT ${web_site_dir}/report.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/report.js ${web_site_dir}/report.js
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/report.js
+  VERBATIM)
+add_custom_target(knifeedge_page DEPENDS ${web_site_dir}/index.html ${web_site_dir}/prompts.html ${web_site_dir}/report.js)
 add_dependencies(knifeedge_web knifeedge_page)
