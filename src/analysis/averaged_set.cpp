@@ -7,14 +7,13 @@
 #include <cmath>
 
 #include "analysis/conic_fit.h"
+#include "analysis/test_record.h"
 #include "reduction/error_figures.h"
 #include "reduction/extended_arithmetic.h"
 #include "reduction/reduction.h"
 
 namespace knifeedge::analysis {
 namespace {
-
-int zones_of(const Run& run) { return zone_row(zone_loop_bound(run.mirror.zone_count)); }
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;

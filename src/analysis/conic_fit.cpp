@@ -6,17 +6,18 @@
 
 #include <cmath>
 
+#include "analysis/test_record.h"
+
 namespace knifeedge::analysis {
 
 std::optional<double> best_fit_conic(const Run& run) {
-    using L = long double;
+    using L = double;  // the fit needs no more: it is no stored value
     const ZoneTable& t = run.zones;
     const L r = run.summary.radius_of_curvature;
     if (r == 0) return std::nullopt;
     L sw = 0, sx = 0, sy = 0;
-    const float bound = zone_loop_bound(run.mirror.zone_count);
-    for (float zone = 1.0f; zone <= bound; zone += 1.0f) {
-        const int i = zone_row(zone);
+    const int n = zones_of(run);
+    for (int i = 1; i <= n; ++i) {
         const L w = L{t.kn[i]} * t.zone_width[i];
         const L x = L{t.mean_radius[i]} * t.mean_radius[i] / (2 * r);
         sw += w;
@@ -26,15 +27,14 @@ std::optional<double> best_fit_conic(const Run& run) {
     if (sw == 0) return std::nullopt;
     const L mean_x = sx / sw, mean_y = sy / sw;
     L sxx = 0, sxy = 0;
-    for (float zone = 1.0f; zone <= bound; zone += 1.0f) {
-        const int i = zone_row(zone);
+    for (int i = 1; i <= n; ++i) {
         const L w = L{t.kn[i]} * t.zone_width[i];
         const L dx = L{t.mean_radius[i]} * t.mean_radius[i] / (2 * r) - mean_x;
         sxx += w * dx * dx;
         sxy += w * dx * (t.reading[i] - mean_y);
     }
-    if (sxx == 0 || !std::isfinite(static_cast<double>(sxy / sxx))) return std::nullopt;
-    return static_cast<double>(-sxy / sxx);
+    if (sxx == 0 || !std::isfinite(sxy / sxx)) return std::nullopt;
+    return -sxy / sxx;
 }
 
 std::optional<double> correction_percent(double best_fit_conic, float target_conic) {

@@ -4,6 +4,8 @@
 // most, which three-point Gauss-Legendre quadrature integrates exactly.
 #include "analysis/profile_figures.h"
 
+#include "analysis/test_record.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -50,9 +52,8 @@ Profile profile_of(const Run& run) {
     p.radius_mm.push_back(0);
     p.height_waves.push_back(0);
     const long double y = run.values.vertical_magnification;
-    const float bound = zone_loop_bound(run.mirror.zone_count);
-    for (float zone = 1.0f; zone <= bound; zone += 1.0f) {
-        const int i = zone_row(zone);
+    const int n = zones_of(run);
+    for (int i = 1; i <= n; ++i) {
         p.radius_mm.push_back(run.zones.outer_radius[i]);
         p.height_waves.push_back(y != 0 ? static_cast<double>(run.zones.height[i] / y) : 0.0);
     }

@@ -39,6 +39,18 @@ bool is_dropped(const TestRecord& t, const std::vector<DroppedSet>& dropped) {
 // tests without one keep their place after those before them.
 long long sort_time(const TestRecord& t, long long fallback) { return t.utc_s.value_or(fallback); }
 
+// The bits of what makes a mirror (same_mirror), as a key.
+std::string mirror_key(const Run& run) {
+    std::string key;
+    auto put = [&](float v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(run.mirror.diameter);
+    put(run.mirror.focal_length);
+    put(run.mirror.conic_constant);
+    put(run.mirror.zone_count);
+    for (int i = 1; i <= zones_of(run); ++i) put(run.zones.outer_radius[i]);
+    return key;
+}
+
 }  // namespace
 
 Report build_report(const std::vector<TestRecord>& tests, const std::vector<DroppedSet>& dropped) {
@@ -101,11 +113,11 @@ Report build_report(const std::vector<TestRecord>& tests, const std::vector<Drop
 
     Report report;
     std::vector<std::size_t> mirror_of(tests.size());
+    std::unordered_map<std::string, std::size_t> mirror_index;
     for (std::size_t i : kept) {
-        std::size_t m = 0;
-        while (m < report.mirrors.size() && !same_mirror(report.mirrors[m].mirror, tests[i].run)) ++m;
-        if (m == report.mirrors.size()) report.mirrors.push_back({tests[i].run, {}, {}});
-        mirror_of[i] = m;
+        const auto [it, added] = mirror_index.emplace(mirror_key(tests[i].run), report.mirrors.size());
+        if (added) report.mirrors.push_back({tests[i].run, {}, {}});
+        mirror_of[i] = it->second;
     }
     for (std::size_t m = 0; m < report.mirrors.size(); ++m) {
         MirrorReport& mirror = report.mirrors[m];
@@ -150,7 +162,7 @@ Report build_report(const std::vector<TestRecord>& tests, const std::vector<Drop
                 const TestRecord* only = nullptr;
                 for (std::size_t i : sitting_tests[s])
                     if (&tests[i].run == sets.front()) only = &tests[i];
-                const int n = zone_row(zone_loop_bound(sitting.run.mirror.zone_count));
+                const int n = zones_of(sitting.run);
                 for (int z = 1; z <= n; ++z) sitting.mean_mm.push_back(sitting.run.zones.reading[z]);
                 sitting.figures = figures_of(sitting.run, only->surface_lambda_n, only->wavefront_lambda_n);
             } else {

@@ -65,7 +65,7 @@ std::string fixed_text(std::optional<double> value, int decimals) {
 std::string mirror_line(const Run& m) {
     std::string line = "D " + shortest(m.mirror.diameter) + " mm, F " + shortest(m.mirror.focal_length) + " mm, b " +
                        shortest(m.mirror.conic_constant) + ", " + shortest(m.mirror.zone_count) + " zones to";
-    const int n = zone_row(zone_loop_bound(m.mirror.zone_count));
+    const int n = zones_of(m);
     for (int z = 1; z <= n; ++z) line += " " + shortest(m.zones.outer_radius[z]);
     return line + " mm";
 }

@@ -34,9 +34,8 @@ bool same_mirror(const Run& a, const Run& b) {
         !same_bits(a.mirror.conic_constant, b.mirror.conic_constant) ||
         !same_bits(a.mirror.zone_count, b.mirror.zone_count))
         return false;
-    const float bound = zone_loop_bound(a.mirror.zone_count);
-    for (float zone = 1.0f; zone <= bound; zone += 1.0f) {
-        const int i = zone_row(zone);
+    const int n = zones_of(a);
+    for (int i = 1; i <= n; ++i) {
         if (!same_bits(a.zones.outer_radius[i], b.zones.outer_radius[i])) return false;
     }
     return true;
@@ -44,9 +43,8 @@ bool same_mirror(const Run& a, const Run& b) {
 
 bool same_readings(const Run& a, const Run& b) {
     if (!same_mirror(a, b)) return false;
-    const float bound = zone_loop_bound(a.mirror.zone_count);
-    for (float zone = 1.0f; zone <= bound; zone += 1.0f) {
-        const int i = zone_row(zone);
+    const int n = zones_of(a);
+    for (int i = 1; i <= n; ++i) {
         if (!same_bits(a.zones.reading[i], b.zones.reading[i])) return false;
     }
     return true;

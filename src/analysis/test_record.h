@@ -21,6 +21,13 @@ struct TestRecord {
     std::optional<float> surface_lambda_n, wavefront_lambda_n;
 };
 
+// The zones a loop over the run's zones passes: 1 .. this (zone_count, a
+// whole number, at most the table's rows; 0 for a count below 1 or a NaN).
+inline int zones_of(const Run& run) {
+    const float bound = zone_loop_bound(run.mirror.zone_count);
+    return bound >= 1 ? static_cast<int>(bound) : 0;
+}
+
 // The tests of one mirror share these stored values bit for bit.
 bool same_mirror(const Run& a, const Run& b);
 

@@ -7,10 +7,13 @@
 #include "app/report_command.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <filesystem>
 #include <optional>
+#include <iterator>
 #include <string>
+#include <thread>
 
 #include "analysis/report.h"
 #include "analysis/report_html.h"
@@ -94,6 +97,57 @@ bool session_results(std::vector<std::string>& files, std::ostream& err) {
     return true;
 }
 
+// One file read and parsed into `tests`; false and the line to show.
+bool read_one(const std::string& file, std::vector<analysis::TestRecord>& tests, std::string& problem) {
+    std::string error;
+    bool truncated = false;
+    const std::optional<std::string> text = read_regular_file(file, max_results_bytes, truncated, error);
+    if (!text) {
+        problem = error;
+        return false;
+    }
+    if (truncated) {
+        problem = file + ": larger than " + std::to_string(max_results_bytes >> 20) +
+                  " MiB, not a results file of this program";
+        return false;
+    }
+    analysis::ReadError bad;
+    if (!analysis::read_results(*text, file, tests, bad)) {
+        problem = file + ":" + std::to_string(bad.line) + ": " + bad.why;
+        return false;
+    }
+    return true;
+}
+
+// Every file, read by a few threads at once (reading is most of the
+// report's work), their tests put together in the order of the files; the
+// first file that fails, in that order, is the one named.
+bool read_all(const std::vector<std::string>& files, std::vector<analysis::TestRecord>& tests, std::ostream& err) {
+    struct Result {
+        std::vector<analysis::TestRecord> tests;
+        std::string problem;
+        bool ok = false;
+    };
+    std::vector<Result> results(files.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < files.size(); i = next++) results[i].ok = read_one(files[i], results[i].tests, results[i].problem);
+    };
+    const std::size_t workers = std::min<std::size_t>({4, files.size(), std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<std::thread> threads;
+    for (std::size_t k = 1; k < workers; ++k) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    for (Result& r : results) {
+        if (!r.ok) {
+            err << "knifeedge: " << r.problem << '\n';
+            return false;
+        }
+        std::move(r.tests.begin(), r.tests.end(), std::back_inserter(tests));
+    }
+    return true;
+}
+
 }  // namespace
 
 int run_report_command(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err) {
@@ -105,24 +159,7 @@ int run_report_command(const std::vector<std::string_view>& args, std::ostream& 
     }
     if (options->files.empty() && !session_results(options->files, err)) return 2;
     std::vector<analysis::TestRecord> tests;
-    for (const std::string& file : options->files) {
-        bool truncated = false;
-        const std::optional<std::string> text = read_regular_file(file, max_results_bytes, truncated, error);
-        if (!text) {
-            err << "knifeedge: " << error << '\n';
-            return 2;
-        }
-        if (truncated) {
-            err << "knifeedge: " << file << ": larger than " << (max_results_bytes >> 20)
-                << " MiB, not a results file of this program\n";
-            return 2;
-        }
-        analysis::ReadError bad;
-        if (!analysis::read_results(*text, file, tests, bad)) {
-            err << "knifeedge: " << file << ":" << bad.line << ": " << bad.why << '\n';
-            return 2;
-        }
-    }
+    if (!read_all(options->files, tests, err)) return 2;
     const analysis::Report report = analysis::build_report(tests, options->dropped);
     if (options->html_file) {
         if (!replace_file(*options->html_file, analysis::report_html(report), error)) {

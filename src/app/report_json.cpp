@@ -20,7 +20,7 @@ json list(const std::vector<double>& v) { return v.empty() ? json(nullptr) : jso
 
 json readings_of(const Run& run) {
     json readings = json::array();
-    const int n = zone_row(zone_loop_bound(run.mirror.zone_count));
+    const int n = analysis::zones_of(run);
     for (int z = 1; z <= n; ++z) readings.push_back(run.zones.reading[z]);
     return readings;
 }
@@ -92,7 +92,7 @@ std::string report_json(const analysis::Report& report) {
     json mirrors = json::array();
     for (const analysis::MirrorReport& m : report.mirrors) {
         json radii = json::array();
-        const int n = zone_row(zone_loop_bound(m.mirror.mirror.zone_count));
+        const int n = analysis::zones_of(m.mirror);
         for (int z = 1; z <= n; ++z) radii.push_back(m.mirror.zones.outer_radius[z]);
         json tests = json::array(), sittings = json::array();
         for (const auto& t : m.tests) tests.push_back(test_json(t));
