@@ -1,5 +1,6 @@
 // The figuring report of the session kept in this browser: "Report" shows
-// it under the screen, "Download report" saves it as one HTML file.  The
+// it under the screen (and hides it again), "Download report" saves it as
+// one HTML file.  The
 // program itself makes it (Module._knifeedge_report, the same analysis as
 // `knifeedge report -o`) from the results CSV the page keeps.
 (function () {
@@ -45,11 +46,14 @@
     note.textContent = '';
     return module.knifeedge.reportHtml;
   }
+  // "Report" shows the report as it stands now; pressed again, hides it.
   show.addEventListener('click', function () {
+    if (!frame.hidden) { frame.hidden = true; show.setAttribute('aria-expanded', 'false'); return; }
     const html = report();
     if (!html) return;
     frame.srcdoc = html;
     frame.hidden = false;
+    show.setAttribute('aria-expanded', 'true');
   });
   save.addEventListener('click', function () {
     const html = report();

@@ -202,14 +202,16 @@ std::string figures_summary(const SittingEntry& s) {
     const Figures& f = s.figures;
     const FigureErrors& e = s.errors;
     auto pm = [](std::optional<double> v, std::optional<double> err) {
-        return fixed_text(v, 3) + (err ? " ± " + fixed_text(err, 3) : std::string());
+        return fixed_text(v, 4) + (err ? " ± " + fixed_text(err, 4) : std::string());
     };
-    auto lam = [](std::optional<float> v) {
-        return v ? "λ/" + fixed_text(*v, 2) : std::string("not closed");
+    auto lam = [](std::optional<float> v, std::optional<double> err) {
+        if (!v) return std::string("not closed");
+        return "λ/" + shortest_text(*v) + (err ? " ± " + fixed_text(err, 1) : std::string());
     };
     return "<p class=\"summary\">Sitting " + std::to_string(s.sitting) + " of " + escaped(s.time) + ", " +
            std::to_string(s.sets.size()) + (s.sets.size() == 1 ? " set" : " sets") + ": P-V " +
-           lam(f.pv_surface_lambda_n) + " on the glass, " + lam(f.pv_wavefront_lambda_n) +
+           lam(f.pv_surface_lambda_n, e.pv_surface_lambda_n) + " on the glass, " +
+           lam(f.pv_wavefront_lambda_n, e.pv_wavefront_lambda_n) +
            " on the wavefront; RMS wavefront " + pm(f.profile.rms_wavefront_waves, e.rms_wavefront_waves) +
            " waves (reference sphere), " + pm(f.profile.rms_best_focus_waves, e.rms_best_focus_waves) +
            " waves (best focus); Strehl " + pm(f.profile.strehl, e.strehl) + "; best-fitting conic " +

@@ -12,12 +12,6 @@
 namespace knifeedge::analysis {
 namespace {
 
-std::string shortest(float v) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, v);
-    return std::string(text, result.ptr);
-}
-
 std::string padded(std::string text, std::size_t width) {
     if (text.size() < width) text.append(width - text.size(), ' ');
     return text;
@@ -28,7 +22,7 @@ std::string right(std::string text, std::size_t width) {
     return text;
 }
 
-std::string lambda_text(std::optional<float> v) { return v ? shortest(*v) : "-"; }
+std::string lambda_text(std::optional<float> v) { return v ? shortest_text(*v) : "-"; }
 
 std::string with_error(std::optional<double> value, std::optional<double> error, int decimals) {
     std::string text = fixed_text(value, decimals);
@@ -55,6 +49,12 @@ std::string figures_line(const std::string& time, const std::string& what, std::
 
 }  // namespace
 
+std::string shortest_text(float v) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, result.ptr);
+}
+
 std::string fixed_text(std::optional<double> value, int decimals) {
     if (!value || !std::isfinite(*value)) return "-";
     std::string s = fixed_decimals(*value, decimals);
@@ -63,10 +63,10 @@ std::string fixed_text(std::optional<double> value, int decimals) {
 }
 
 std::string mirror_line(const Run& m) {
-    std::string line = "D " + shortest(m.mirror.diameter) + " mm, F " + shortest(m.mirror.focal_length) + " mm, b " +
-                       shortest(m.mirror.conic_constant) + ", " + shortest(m.mirror.zone_count) + " zones to";
+    std::string line = "D " + shortest_text(m.mirror.diameter) + " mm, F " + shortest_text(m.mirror.focal_length) + " mm, b " +
+                       shortest_text(m.mirror.conic_constant) + ", " + shortest_text(m.mirror.zone_count) + " zones to";
     const int n = zones_of(m);
-    for (int z = 1; z <= n; ++z) line += " " + shortest(m.zones.outer_radius[z]);
+    for (int z = 1; z <= n; ++z) line += " " + shortest_text(m.zones.outer_radius[z]);
     return line + " mm";
 }
 
