@@ -41,7 +41,7 @@ std::string figures_line(const std::string& time, const std::string& what, std::
     line += right(fixed_text(f.best_fit_conic, 3), 8);
     std::string verdicts;
     verdicts += f.profile.rayleigh ? " Rayleigh" : "";
-    verdicts += f.profile.marechal ? " Marechal" : "";
+    verdicts += f.profile.marechal ? " Maréchal" : "";
     line += "  " + flags + verdicts;
     while (!line.empty() && line.back() == ' ') line.pop_back();
     return line + '\n';

@@ -51,7 +51,9 @@ bool same_readings(const Run& a, const Run& b) {
 }
 
 bool same_test(const TestRecord& a, const TestRecord& b) {
-    return a.test == b.test && a.time == b.time && same_readings(a.run, b.run);
+    return a.test == b.test && a.time == b.time &&
+           same_bits(a.run.values.vertical_magnification, b.run.values.vertical_magnification) &&
+           same_readings(a.run, b.run);
 }
 
 std::optional<long long> utc_seconds(const std::string& t) {

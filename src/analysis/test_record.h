@@ -34,7 +34,7 @@ bool same_mirror(const Run& a, const Run& b);
 // Same mirror and the same readings, bit for bit.
 bool same_readings(const Run& a, const Run& b);
 
-// Same test: time, test number, mirror and readings.
+// Same test: time, test number, mirror, magnification and readings.
 bool same_test(const TestRecord& a, const TestRecord& b);
 
 // "2026-03-01T21:07:45+01:00" (or "...Z") as seconds since 1970 UTC.

@@ -1,27 +1,40 @@
 // Report in, JSON out: a top-level "mirrors" list, each mirror with its
 // data, its tests and its sittings, every figure under the name the manual
 // page documents; a figure that does not exist (a profile that does not
-// close, an error of one set) is null.
+// close, an error of one set) is null.  Stored floats are written as their
+// shortest decimals, figures of the analysis as the doubles they are.
 #include "app/report_json.h"
 
+#include <charconv>
+
 #include <nlohmann/json.hpp>
+
+#include "analysis/report_text.h"
 
 namespace knifeedge {
 namespace {
 
 using nlohmann::json;
 
-template <typename T>
-json maybe(const std::optional<T>& v) {
-    return v ? json(*v) : json(nullptr);
+// A stored float as the shortest decimal that reads back as it (0.15, not
+// 0.15000000596046448, the double the float holds).
+json stored(float v) {
+    const std::string text = analysis::shortest_text(v);
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }
+
+json maybe(const std::optional<double>& v) { return v ? json(*v) : json(nullptr); }
+json maybe(const std::optional<float>& v) { return v ? stored(*v) : json(nullptr); }
+json maybe(const std::optional<int>& v) { return v ? json(*v) : json(nullptr); }
 
 json list(const std::vector<double>& v) { return v.empty() ? json(nullptr) : json(v); }
 
 json readings_of(const Run& run) {
     json readings = json::array();
     const int n = analysis::zones_of(run);
-    for (int z = 1; z <= n; ++z) readings.push_back(run.zones.reading[z]);
+    for (int z = 1; z <= n; ++z) readings.push_back(stored(run.zones.reading[z]));
     return readings;
 }
 
@@ -32,7 +45,7 @@ json test_json(const analysis::TestEntry& t) {
         {"test", t.record->test},
         {"time", t.record->time},
         {"sitting", t.sitting},
-        {"magnification", t.record->run.values.vertical_magnification},
+        {"magnification", stored(t.record->run.values.vertical_magnification)},
         {"readings_mm", readings_of(t.record->run)},
         {"same_set_as", maybe(t.same_set_as)},
         {"dropped", t.dropped},
@@ -61,7 +74,7 @@ json sitting_json(const analysis::SittingEntry& s) {
         {"time", s.time},
         {"sets", s.sets},
         {"dropped", s.dropped},
-        {"magnification", s.run.values.vertical_magnification},
+        {"magnification", stored(s.run.values.vertical_magnification)},
         {"mean_readings_mm", s.mean_mm},
         {"sd_readings_mm", list(s.sd_mm)},
         {"se_readings_mm", list(s.se_mm)},
@@ -93,14 +106,14 @@ std::string report_json(const analysis::Report& report) {
     for (const analysis::MirrorReport& m : report.mirrors) {
         json radii = json::array();
         const int n = analysis::zones_of(m.mirror);
-        for (int z = 1; z <= n; ++z) radii.push_back(m.mirror.zones.outer_radius[z]);
+        for (int z = 1; z <= n; ++z) radii.push_back(stored(m.mirror.zones.outer_radius[z]));
         json tests = json::array(), sittings = json::array();
         for (const auto& t : m.tests) tests.push_back(test_json(t));
         for (const auto& s : m.sittings) sittings.push_back(sitting_json(s));
         mirrors.push_back({
-            {"diameter_mm", m.mirror.mirror.diameter},
-            {"focal_length_mm", m.mirror.mirror.focal_length},
-            {"conic_constant", m.mirror.mirror.conic_constant},
+            {"diameter_mm", stored(m.mirror.mirror.diameter)},
+            {"focal_length_mm", stored(m.mirror.mirror.focal_length)},
+            {"conic_constant", stored(m.mirror.mirror.conic_constant)},
             {"outer_radii_mm", radii},
             {"tests", tests},
             {"sittings", sittings},

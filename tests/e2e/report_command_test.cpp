@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "e2e/session.h"
 
 #include <algorithm>
@@ -65,29 +67,68 @@ TEST_F(ReportCommand, ASittingOfFiveSetsAndItsAverage) {
     EXPECT_TRUE(err.empty()) << err;
 
     ASSERT_EQ(report({"--json", (root_ / "mirror.csv").string()}, out, err), 0) << err;
-    for (const char* key : {"\"mirrors\"", "\"diameter_mm\": 150", "\"outer_radii_mm\"", "\"same_set_as\": 5",
-                            "\"sets\": [", "\"rms_best_focus_waves_se\"", "\"height_se_waves\"", "\"flagged\""})
-        EXPECT_NE(out.find(key), std::string::npos) << key;
+    const nlohmann::json doc = nlohmann::json::parse(out);
+    ASSERT_EQ(doc["mirrors"].size(), 1u);
+    const nlohmann::json& mirror = doc["mirrors"][0];
+    EXPECT_EQ(mirror["diameter_mm"], 150);
+    EXPECT_EQ(mirror["focal_length_mm"], 1200);
+    EXPECT_EQ(mirror["conic_constant"], -1);
+    EXPECT_EQ(mirror["outer_radii_mm"], nlohmann::json({29, 43, 55, 66, 75}));
+    ASSERT_EQ(mirror["tests"].size(), 6u);
+    for (const nlohmann::json& test : mirror["tests"])
+        for (const char* key : {"file", "test", "time", "sitting", "magnification", "readings_mm", "same_set_as",
+                                "pv_surface_lambda_n", "pv_wavefront_lambda_n", "pv_wavefront_waves",
+                                "rms_wavefront_waves", "rms_best_focus_waves", "strehl", "best_fit_conic",
+                                "correction_percent"})
+            EXPECT_TRUE(test.contains(key)) << key;
+    // Typed readings come back as typed; the curve shown again is the same set.
+    EXPECT_EQ(mirror["tests"][1]["readings_mm"], nlohmann::json({0, 0.16, 0.31, 0.45, 0.64}));
+    EXPECT_EQ(mirror["tests"][5]["same_set_as"], 5);
+    EXPECT_EQ(mirror["tests"][5]["magnification"], 50);
+    EXPECT_TRUE(mirror["tests"][0]["same_set_as"].is_null());
+    ASSERT_EQ(mirror["sittings"].size(), 1u);
+    const nlohmann::json& sitting = mirror["sittings"][0];
+    EXPECT_EQ(sitting["sets"], nlohmann::json({1, 2, 3, 4, 5}));
+    EXPECT_EQ(sitting["magnification"], 50);  // the sitting's last reduction
+    for (const char* key : {"sitting", "sets", "mean_readings_mm", "sd_readings_mm", "se_readings_mm",
+                            "height_se_waves", "flagged"})
+        EXPECT_TRUE(sitting.contains(key)) << key;
+    for (const char* key : {"pv_surface_lambda_n", "pv_wavefront_lambda_n", "rms_wavefront_waves",
+                            "rms_best_focus_waves", "strehl", "best_fit_conic"}) {
+        EXPECT_TRUE(sitting[key].is_number()) << key;
+        EXPECT_TRUE(sitting[std::string(key) + "_se"].is_number()) << key;
+    }
+    EXPECT_EQ(sitting["mean_readings_mm"].size(), 5u);
+    EXPECT_NEAR(sitting["mean_readings_mm"][1].get<double>(), (0.15 + 0.16 + 0.15 + 0.14 + 0.15) / 5, 1e-7);
+    EXPECT_TRUE(sitting["flagged"].is_array());
 }
 
 TEST_F(ReportCommand, TheSessionsFolderCountsAResumedSessionsTestsOnce) {
-    // The killed session took tests 1 and 2; the resumed one's file begins
-    // with them as they stand and goes on with 3.
+    // The killed session took tests 1 to 3; the resumed one's file begins
+    // with them as they stand and goes on with 4 and 5.
     const std::string first = logged(sitting_keys({five_sets[0], five_sets[1]}), "first");
     const std::string later = logged(sitting_keys({five_sets[2]}), "later");
     std::string resumed = first;
     for (const std::string& row : e2e::detail::lines_of(later.substr(later.find('\n') + 1)))
-        if (!row.empty()) resumed += "3" + row.substr(row.find(',')) + "\n";
+        if (!row.empty()) resumed += std::to_string(std::stoi(row) + 3) + row.substr(row.find(',')) + "\n";
     SavedEnv data("XDG_DATA_HOME", (root_ / "data").string());
     write_file(root_ / "data/knifeedge/sessions/2026-03-01_210000.csv", first);
     write_file(root_ / "data/knifeedge/sessions/2026-03-01_220000.csv", resumed);
     write_file(root_ / "data/knifeedge/sessions/2026-03-01_220000.keys", "\n");
     std::string out, err;
     ASSERT_EQ(report({"--json"}, out, err), 0) << err;
-    std::size_t tests = 0;
-    for (std::size_t at = out.find("\"readings_mm\""); at != std::string::npos; at = out.find("\"readings_mm\"", at + 1))
-        ++tests;
-    EXPECT_EQ(tests, 4u) << out;  // 1, 2, the curve shown again (3), and 3 of the resumed run
+    const nlohmann::json mirror = nlohmann::json::parse(out)["mirrors"][0];
+    // 1, 2 and the curve shown again (3) of the killed run, 4 and its curve
+    // shown again (5) of the resumed one.
+    ASSERT_EQ(mirror["tests"].size(), 5u) << out;
+    EXPECT_EQ(mirror["tests"][2]["same_set_as"], 2);
+    EXPECT_EQ(mirror["tests"][4]["same_set_as"], 4);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(mirror["tests"][k]["sitting"], 1);
+    for (int k = 3; k < 5; ++k) EXPECT_EQ(mirror["tests"][k]["sitting"], 2);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(mirror["tests"][k]["file"], (root_ / "data/knifeedge/sessions/2026-03-01_210000.csv").string());
+    ASSERT_EQ(mirror["sittings"].size(), 2u);
+    EXPECT_EQ(mirror["sittings"][0]["sets"], nlohmann::json({1, 2}));
+    EXPECT_EQ(mirror["sittings"][1]["sets"], nlohmann::json({4}));
 }
 
 TEST_F(ReportCommand, TheHtmlFileIsReplacedWholeThroughARename) {
