@@ -68,6 +68,8 @@ TEST(GuidePictures, TheGuideShowsEveryPictureAndEveryPictureShownIsThere) {
     const auto in_guide = shown_pictures(testing::contents(docs / "guide.md"));
     std::set<std::string> expected;
     for (const auto& name : stems(docs / "pictures", ".png")) expected.insert("pictures/" + name + ".png");
+    // The figuring report's picture, made by scripts/guide-report.sh.
+    for (const auto& name : stems(docs / "report", ".png")) expected.insert("report/" + name + ".png");
     EXPECT_EQ(in_guide, expected);
 
     const auto in_readme = shown_pictures(testing::contents(guide::repository() / "README.md"));
