@@ -6,12 +6,11 @@
 // processor time and the largest resident set of the child.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "timed_child.h"
 #include "presentation/results_csv.h"
 #include "scratch_folder.h"
 #include "ten_zone_mirror.h"
@@ -56,20 +55,7 @@ void time_over_files(benchmark::State& state, std::vector<std::string> argv) {
         return;
     }
     argv.insert(argv.end(), files.begin(), files.end());
-    double cpu_s = 0, max_resident_mb = 0;
-    for (auto _ : state) {
-        Child child(argv);
-        const ChildCost cost = child.wait();
-        if (cost.exit_status != 0) {
-            state.SkipWithError((argv[0] + " ended with status " + std::to_string(cost.exit_status)).c_str());
-            return;
-        }
-        state.SetIterationTime(cost.wall_s);
-        cpu_s += cost.cpu_s;
-        max_resident_mb = std::max(max_resident_mb, cost.max_resident_mb);
-    }
-    state.counters["cpu_ms"] = 1000 * cpu_s / static_cast<double>(state.iterations());
-    state.counters["max_rss_mb"] = max_resident_mb;
+    time_process(state, argv);
 }
 
 void report_ten_thousand_tests(benchmark::State& state) { time_over_files(state, {KNIFEEDGE_BINARY, "report"}); }

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace knifeedge::analysis {
 
@@ -30,6 +31,16 @@ enum Column : std::size_t {
     c_test, c_time, c_diameter, c_focal, c_conic, c_zones, c_magnification, c_zone, c_outer, c_mean, c_width,
     c_drt0, c_drt1, c_reading, c_observed, c_correction, c_corrected, c_kn, c_slope, c_dh, c_height,
     c_surface, c_wavefront,
+};
+
+// The cells of a row that are columns of the zone table.
+constexpr std::pair<Column, ZoneTable::Column ZoneTable::*> zone_columns[] = {
+    {c_outer, &ZoneTable::outer_radius}, {c_mean, &ZoneTable::mean_radius},
+    {c_width, &ZoneTable::zone_width},   {c_drt0, &ZoneTable::drt0},
+    {c_drt1, &ZoneTable::drt1},          {c_reading, &ZoneTable::reading},
+    {c_observed, &ZoneTable::observed_error}, {c_corrected, &ZoneTable::corrected_error},
+    {c_kn, &ZoneTable::kn},              {c_slope, &ZoneTable::slope},
+    {c_dh, &ZoneTable::dh},              {c_height, &ZoneTable::height},
 };
 
 using Fields = std::array<std::string_view, column_count>;
@@ -172,19 +183,7 @@ public:
                 f[c_wavefront] != wavefront_cell_)
                 return fail(why, "zone " + std::to_string(zone) + " does not repeat its block's test, time, mirror, magnification, correction and lambda/n");
         }
-        ZoneTable& z = current_->run.zones;
-        z.outer_radius[zone] = v[c_outer];
-        z.mean_radius[zone] = v[c_mean];
-        z.zone_width[zone] = v[c_width];
-        z.drt0[zone] = v[c_drt0];
-        z.drt1[zone] = v[c_drt1];
-        z.reading[zone] = v[c_reading];
-        z.observed_error[zone] = v[c_observed];
-        z.corrected_error[zone] = v[c_corrected];
-        z.kn[zone] = v[c_kn];
-        z.slope[zone] = v[c_slope];
-        z.dh[zone] = v[c_dh];
-        z.height[zone] = v[c_height];
+        for (const auto& [c, column] : zone_columns) (current_->run.zones.*column)[zone] = v[c];
         current_->run.summary.edge_height = v[c_height];
         ++next_zone_;
         return true;

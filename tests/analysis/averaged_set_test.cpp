@@ -9,23 +9,14 @@
 #include <cmath>
 #include <random>
 
+#include "reduced_mirror.h"
 #include "reduction/reduction.h"
 
 namespace knifeedge::analysis {
 namespace {
 
 knifeedge::Run mirror(const std::vector<float>& readings, float magnification = 10) {
-    knifeedge::Run run;
-    run.mirror = {150, 1200, 5, -1};
-    const float radii[] = {17.31f, 33.47f, 48.09f, 61.83f, 75};
-    for (int z = 1; z <= 5; ++z) {
-        run.zones.outer_radius[z] = radii[z - 1];
-        run.zones.reading[z] = readings[z - 1];
-    }
-    run.values.waves_per_mm = 1785.714f;
-    run.values.vertical_magnification = magnification;
-    run_reduction(run);
-    return run;
+    return test::reduced_mirror(150, 1200, -1, {17.31f, 33.47f, 48.09f, 61.83f, 75}, readings, magnification);
 }
 
 // Readings that are sums of powers of two, so that known - d, known and

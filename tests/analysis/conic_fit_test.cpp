@@ -5,20 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "reduction/extended_arithmetic.h"
+#include "reduced_mirror.h"
 #include "reduction/reduction.h"
 
 namespace knifeedge::analysis {
 namespace {
 
 knifeedge::Run mirror(float target) {
-    knifeedge::Run run;
-    run.mirror = {200, 1000, 6, target};
-    const float radii[] = {30, 52.5f, 68.2f, 80.4f, 90.9f, 100};
-    for (int z = 1; z <= 6; ++z) run.zones.outer_radius[z] = radii[z - 1];
-    run.values.waves_per_mm = 1785.714f;
-    run.values.vertical_magnification = 10;
-    run_reduction(run);
-    return run;
+    return test::reduced_mirror(200, 1000, target, {30, 52.5f, 68.2f, 80.4f, 90.9f, 100}, {}, 10);
 }
 
 TEST(ConicFit, ReadingsOfAConicGiveThatConicBack) {

@@ -13,23 +13,13 @@
 
 #include "analysis/results_reader.h"
 #include "presentation/results_csv.h"
-#include "reduction/reduction.h"
+#include "reduced_mirror.h"
 
 namespace knifeedge::analysis {
 namespace {
 
-knifeedge::Run reduced(std::vector<float> readings, float magnification = 1, float diameter = 150) {
-    knifeedge::Run run;
-    run.mirror = {diameter, 1200, 3, -1};
-    const float radii[] = {30, 55, 75};
-    for (int z = 1; z <= 3; ++z) {
-        run.zones.outer_radius[z] = radii[z - 1];
-        run.zones.reading[z] = readings[z - 1];
-    }
-    run.values.waves_per_mm = 1785.714f;
-    run.values.vertical_magnification = magnification;
-    run_reduction(run);
-    return run;
+knifeedge::Run reduced(const std::vector<float>& readings, float magnification = 1, float diameter = 150) {
+    return test::reduced_mirror(diameter, 1200, -1, {30, 55, 75}, readings, magnification);
 }
 
 struct Block {
