@@ -71,6 +71,7 @@ std::string mirror_line(const Run& m) {
 }
 
 std::string report_text(const Report& report) {
+    if (report.mirrors.empty()) return "No tests.\n";
     std::string text;
     for (const MirrorReport& mirror : report.mirrors) {
         if (!text.empty()) text += '\n';

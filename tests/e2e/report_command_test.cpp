@@ -112,6 +112,9 @@ TEST_F(ReportCommand, TheSessionsFolderCountsAResumedSessionsTestsOnce) {
     for (const std::string& row : e2e::detail::lines_of(later.substr(later.find('\n') + 1)))
         if (!row.empty()) resumed += std::to_string(std::stoi(row) + 3) + row.substr(row.find(',')) + "\n";
     SavedEnv data("XDG_DATA_HOME", (root_ / "data").string());
+    std::string none, none_err;
+    EXPECT_EQ(report({}, none, none_err), 0) << none_err;  // no sessions folder yet
+    EXPECT_EQ(none, "No tests.\n");
     write_file(root_ / "data/knifeedge/sessions/2026-03-01_210000.csv", first);
     write_file(root_ / "data/knifeedge/sessions/2026-03-01_220000.csv", resumed);
     write_file(root_ / "data/knifeedge/sessions/2026-03-01_220000.keys", "\n");
