@@ -101,6 +101,16 @@ TEST_F(ReportCommand, ASittingOfFiveSetsAndItsAverage) {
     EXPECT_EQ(sitting["mean_readings_mm"].size(), 5u);
     EXPECT_NEAR(sitting["mean_readings_mm"][1].get<double>(), (0.15 + 0.16 + 0.15 + 0.14 + 0.15) / 5, 1e-7);
     EXPECT_TRUE(sitting["flagged"].is_array());
+
+    // --drop leaves a set out of the average, named by the file as given or
+    // by its name alone.
+    for (const std::string& file : {(root_ / "mirror.csv").string(), std::string("mirror.csv")}) {
+        ASSERT_EQ(report({"--json", "--drop", file + ":2", (root_ / "mirror.csv").string()}, out, err), 0) << err;
+        const nlohmann::json dropped = nlohmann::json::parse(out)["mirrors"][0];
+        EXPECT_EQ(dropped["sittings"][0]["sets"], nlohmann::json({1, 3, 4, 5}));
+        EXPECT_EQ(dropped["sittings"][0]["dropped"], nlohmann::json({2}));
+        EXPECT_EQ(dropped["tests"][1]["dropped"], true);
+    }
 }
 
 TEST_F(ReportCommand, TheSessionsFolderCountsAResumedSessionsTestsOnce) {
