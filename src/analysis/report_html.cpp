@@ -237,8 +237,10 @@ text.limit{fill:#2e7d32;stroke:none}
 table{border-collapse:collapse;margin:0.5em 0}
 th,td{border:1px solid #999;padding:0.15em 0.5em;text-align:right}
 section.mirror{break-after:page}
+h2,h3{break-after:avoid}
+svg,table{break-inside:avoid}
 @page{size:A4;margin:15mm}
-@media print{body{max-width:none;margin:0}svg{max-width:170mm}}
+@media print{body{max-width:none;margin:0;font-size:10pt}svg{max-width:125mm}}
 </style>)";
 
 constexpr const char* explanations = R"(<h2>How to read this report</h2>
