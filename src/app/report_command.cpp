@@ -10,8 +10,8 @@
 #include <atomic>
 #include <charconv>
 #include <filesystem>
-#include <optional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -27,7 +27,7 @@
 namespace knifeedge {
 namespace {
 
-// A results file of 10,000 ten-zone tests is about 15 MB.
+// A results file of 10,000 ten-zone tests is about 17 MB.
 constexpr std::size_t max_results_bytes = 256u << 20;
 
 struct ReportOptions {
