@@ -32,6 +32,9 @@ constexpr Budget table[] = {
     {"headless session, resident", "session_ten_zones", "process_true", Figure::counter, "max_rss_mb", 30, "MB"},
     {"start-up to the title", "window_start_to_title", "process_true", Figure::wall_ms, {}, 100, "ms"},
     {"idle at the menu", "window_idle_at_menu", {}, Figure::counter, "cpu_percent", 1, "%"},
+    // The figuring report reads every byte of its files, as sort does.
+    {"report of 10,000 tests", "report_ten_thousand_tests", "sort_ten_thousand_tests", Figure::wall_ms, {}, 3, "ms", true},
+    {"report of 10,000 tests, resident", "report_ten_thousand_tests", "process_true", Figure::counter, "max_rss_mb", 100, "MB"},
 };
 
 }  // namespace

@@ -9,29 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "timed_child.h"
 #include "scratch_folder.h"
 #include "ten_zone_mirror.h"
 
 namespace knifeedge::bench {
 namespace {
-
-void time_process(benchmark::State& state, const std::vector<std::string>& argv) {
-    double cpu_s = 0, max_resident_mb = 0;
-    for (auto _ : state) {
-        Child child(argv);
-        const ChildCost cost = child.wait();
-        if (cost.exit_status != 0) {
-            state.SkipWithError(("the program ended with status " + std::to_string(cost.exit_status)).c_str());
-            return;
-        }
-        state.SetIterationTime(cost.wall_s);
-        cpu_s += cost.cpu_s;
-        max_resident_mb = std::max(max_resident_mb, cost.max_resident_mb);
-    }
-    state.counters["cpu_ms"] = 1000 * cpu_s / static_cast<double>(state.iterations());
-    state.counters["max_rss_mb"] = max_resident_mb;
-}
 
 void process_true(benchmark::State& state) { time_process(state, {"/bin/true"}); }
 BENCHMARK(process_true)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/report_command.h"
 #include "app/results_files.h"
 #include "app/session_setup.h"
 #include "dialogue/dialogue.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr std::string_view usage_head =
     "Usage: knifeedge [--headless] [--keys FILE] [--dump DIR] [--log FILE]\n"
     "                 [--no-session | --session FILE] [--resume [FILE]]\n"
+    "       knifeedge report [--json | -o FILE.html] [--drop FILE:TEST] [FILES]\n"
     "\n"
     "Reduces Foucault knife-edge readings of a concave mirror taken with a\n"
     "Couder mask.  Without options the program opens a window.\n"
@@ -53,6 +55,11 @@ constexpr std::string_view usage_head =
     "                then the keyboard takes over; a session ended with\n"
     "                choice 5 resumes at the main menu\n"
     "  --help        show this text\n"
+    "\n"
+    "report: RMS, Strehl, averaged sets and every test over time of each mirror\n"
+    "in results FILES (CSV of sessions or --log); with none, every results\n"
+    "file in the sessions folder.  Text on standard output, --json as JSON,\n"
+    "-o FILE.html as a page; --drop FILE:TEST leaves a set out of its average.\n"
     "\n"
     "Sessions: every key the window takes is written at once to a new key\n"
     "file, $XDG_DATA_HOME/knifeedge/sessions/YYYY-MM-DD_HHMMSS.keys (without\n"
@@ -231,6 +238,8 @@ int run_window(const Options& o) {
 int main(int argc, char** argv) {
     using namespace knifeedge;
     std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (!args.empty() && args.front() == "report")
+        return run_report_command({args.begin() + 1, args.end()}, std::cout, std::cerr);
     std::string error;
     const auto options = parse_options(args, error);
     if (!options) {

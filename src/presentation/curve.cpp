@@ -7,7 +7,7 @@
 #include <string>
 
 #include "presentation/curve_parts.h"
-#include "presentation/error_figures.h"
+#include "reduction/error_figures.h"
 #include "presentation/presentation.h"
 #include "screen/input_line.h"
 #include "screen/number_text.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <optional>
 
-#include "presentation/error_figures.h"
+#include "reduction/error_figures.h"
 
 namespace knifeedge {
 

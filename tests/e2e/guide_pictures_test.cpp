@@ -73,6 +73,8 @@ TEST(GuidePictures, TheGuideShowsEveryPictureAndEveryPictureShownIsThere) {
     const auto page_pictures = stems(docs / "pictures" / "page", ".png");
     EXPECT_EQ(page_pictures, stems(docs / "sessions" / "page", ".keys"));
     for (const auto& name : page_pictures) expected.insert("pictures/page/" + name + ".png");
+    // The figuring report's picture, made by scripts/guide-report.sh.
+    for (const auto& name : stems(docs / "report", ".png")) expected.insert("report/" + name + ".png");
     EXPECT_EQ(in_guide, expected);
 
     const auto in_readme = shown_pictures(testing::contents(guide::repository() / "README.md"));

@@ -8,6 +8,8 @@
 // y 79 -> 231, y 80 -> 229, y 140 -> 84.
 #include "presentation/presentation.h"
 
+#include <cmath>
+
 #include "presentation/presentation_fixture.h"
 
 namespace knifeedge::testing {
@@ -150,6 +152,11 @@ TEST_F(Curve, ResultLineOnlyWhenTheEdgeComesBackWithin0015Wavelength) {
     const Case cases[] = {
         {0.0149f, 1, true},  {0.015f, 1, false}, {-0.0151f, 1, false}, {-0.0149f, 1, true},
         {0.1f, 10, true},    {0.2f, 10, false},  {0.01f, -1, true},     {0, 0, false},
+        // The quotient in long double: 0.105 / 7 is 0.0149999995..., below
+        // the single 0.015 (0.01499999966...), though as a single it rounds
+        // to that single and would not close.  The same for the single just
+        // below 0.045 at Y = 3; 0.045 itself gives 0.0150000006, not below.
+        {0.105f, 7, true},   {-0.105f, -7, true}, {std::nextafter(0.045f, 0.0f), 3, true}, {0.045f, 3, false},
     };
     for (const Case& c : cases) {
         run.summary.edge_height = c.edge_height;

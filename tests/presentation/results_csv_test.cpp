@@ -169,6 +169,9 @@ TEST(ResultsCsv, AProfileThatDoesNotCloseHasEmptyLambdaCells) {
     };
     const Case cases[] = {
         {0.0149f, 1, true}, {0.015f, 1, false}, {-0.02f, 1, false}, {0.1f, 10, true}, {0.2f, 10, false}, {0, 0, false},
+        // Closed only when the quotient is carried in long double (as a
+        // single, 0.105 / 7 rounds to 0.015 itself).
+        {0.105f, 7, true}, {std::nextafter(0.045f, 0.0f), 3, true}, {0.045f, 3, false},
     };
     for (const auto& c : cases) {
         knifeedge::Run run = reduced_run({200, 1000, -1, {50, 100}, {0, 1}, 1});

@@ -3,6 +3,9 @@
 // for bit, the formula carried in long double and rounded once.  Squaring
 // the mean radius as a float first changes a stored drt0 on these mirrors,
 // and on one of them a cell of the table (zone 4: 0.237, not 0.236).
+// Squaring the radius of curvature as a float changes kn on a mirror whose
+// focal length has an odd part above 4096 (R = 2F then needs more than 12
+// significant bits, its square more than 24): F = 4097 mm or 5001 mm.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -28,8 +31,9 @@ float single(L v) { return static_cast<float>(v); }
 
 // The reduction written out formula by formula in long double; every named
 // value stored as a float.  `square_in_float` squares the mean radius in
-// single precision instead, the fault these mirrors show.
-Reference reduce(const test::TypedMirror& m, bool square_in_float = false) {
+// single precision instead, and `radius_square_in_float` the radius of
+// curvature: the faults these mirrors show.
+Reference reduce(const test::TypedMirror& m, bool square_in_float = false, bool radius_square_in_float = false) {
     const std::size_t n = m.outer_radii.size();
     Reference r;
     for (auto* column : {&r.mean, &r.width, &r.drt0, &r.drt1, &r.observed, &r.kn, &r.corrected, &r.slope, &r.dh,
@@ -50,7 +54,8 @@ Reference reduce(const test::TypedMirror& m, bool square_in_float = false) {
         r.drt1[i] = single(L{r.drt0[i]} - r.drt0[1]);
         const float reading = i <= m.readings.size() ? m.readings[i - 1] : 0.0f;
         r.observed[i] = single(L{r.drt1[i]} - reading);
-        r.kn[i] = single(L{r.mean[i]} / (L{radius} * radius) * test::typed_waves_per_mm * m.magnification);
+        const L radius_square = radius_square_in_float ? L{radius * radius} : L{radius} * radius;
+        r.kn[i] = single(L{r.mean[i]} / radius_square * test::typed_waves_per_mm * m.magnification);
         weighted = single(L{r.observed[i]} * r.kn[i] * r.width[i] + weighted);
         weights = single(L{r.kn[i]} * r.width[i] + weights);
     }
@@ -80,7 +85,14 @@ const std::vector<test::TypedMirror> mirrors = {
     // A 305 mm f/4.5 hyperboloid, seven zones.
     {1372.5f, -1.21f, {30.48f, 57.15f, 81.28f, 101.6f, 120.65f, 137.16f, 152.4f},
      {0.04f, 0.2157f, 0.4871f, 0.7892f, 1.1013f, 1.4228f, 1.7302f}, 2.5f},
+    // A 400 mm f/10.24 paraboloid: F = 4097 mm, R = 8194 mm, R^2 = 67141636
+    // (26 significant bits).
+    {4097, -1, {60.5f, 105.3f, 136.2f, 161.4f, 183.1f, 200}, {0.0022f, 0.0091f, 0.0193f, 0.0305f, 0.0428f, 0.0551f}, 20},
+    // A 500 mm f/10 paraboloid, F = 5001 mm (odd part 5001).
+    {5001, -1, {70.71f, 122.47f, 158.11f, 187.08f, 212.13f, 234.52f, 250},
+     {0.0025f, 0.0099f, 0.0201f, 0.0323f, 0.0452f, 0.0575f, 0.0701f}, 10},
 };
+constexpr std::size_t first_long_mirror = 3;
 
 TEST(TypedRadii, EveryStoredColumnIsTheLongDoubleFormula) {
     for (std::size_t k = 0; k < mirrors.size(); ++k) {
@@ -110,11 +122,25 @@ TEST(TypedRadii, EveryStoredColumnIsTheLongDoubleFormula) {
 TEST(TypedRadii, ASquareInSinglePrecisionWouldChangeStoredReadings) {
     // The contrast that makes the test above worth having: on each of these
     // mirrors a float square gives another drt0 in some zone.
-    for (std::size_t k = 0; k < mirrors.size(); ++k) {
+    for (std::size_t k = 0; k < first_long_mirror; ++k) {
         const Reference wide = reduce(mirrors[k]);
         const Reference narrow = reduce(mirrors[k], true);
         int differences = 0;
         for (std::size_t i = 1; i < wide.drt0.size(); ++i) differences += bits(wide.drt0[i]) != bits(narrow.drt0[i]);
+        EXPECT_GT(differences, 0) << "mirror " << k + 1;
+    }
+}
+
+TEST(TypedRadii, ARadiusSquaredInSinglePrecisionWouldChangeKn) {
+    // R^2 of these mirrors is not a single; rounded to one it gives another
+    // kn in some zone, and the table above would catch that.
+    for (std::size_t k = first_long_mirror; k < mirrors.size(); ++k) {
+        const float radius = 2.0f * mirrors[k].focal_length;
+        EXPECT_NE(L{radius * radius}, L{radius} * radius) << "mirror " << k + 1;
+        const Reference wide = reduce(mirrors[k]);
+        const Reference narrow = reduce(mirrors[k], false, true);
+        int differences = 0;
+        for (std::size_t i = 1; i < wide.kn.size(); ++i) differences += bits(wide.kn[i]) != bits(narrow.kn[i]);
         EXPECT_GT(differences, 0) << "mirror " << k + 1;
     }
 }

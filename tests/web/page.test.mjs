@@ -6,7 +6,8 @@
 // holds the dump as it is; the tones come in the same order and lengths; the
 // screen is scaled by whole factors; waiting costs the browser almost nothing
 // and a key ends the wait at once; "Download results" saves the CSV the
-// native program writes for the same keys; choice 5
+// native program writes for the same keys, and "Report" shows (and
+// "Download report" saves) the report the native program makes of it; choice 5
 // leaves the end message, and a reload starts a new session (a ten-zone
 // paraboloid, compared as well); nothing is fetched from anywhere but the
 // page's own server.
@@ -172,6 +173,27 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
     assert.equal(native.split('\r\n').length, 1 + 8 + 1);
     assert.equal(withoutTimes(saved), withoutTimes(native));
     assert.match(saved.split('\r\n')[1].split(',')[1], /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$/);
+  });
+
+  await t.test('"Report" shows the report the native program makes of the same results; "Download report" saves it', async () => {
+    await page.click('#show-report');
+    const shown = await page.locator('#report').getAttribute('srcdoc');
+    assert.ok(await page.locator('#report').isVisible());
+    const csv = path.join(dump, 'page-results.csv');
+    fs.writeFileSync(csv, await page.evaluate(() => window.Module.knifeedge.resultsCsv));
+    const html = path.join(dump, 'native-report.html');
+    const made = spawnSync(binary, ['report', '-o', html, csv], { encoding: 'utf8' });
+    assert.equal(made.status, 0, made.stderr);
+    assert.equal(shown, fs.readFileSync(html, 'utf8'));
+    assert.match(shown, /<svg/);
+    const [download] = await Promise.all([
+      page.waitForEvent('download', { timeout: 10000 }),
+      page.click('#download-report'),
+    ]);
+    assert.equal(download.suggestedFilename(), 'knifeedge-report.html');
+    assert.equal(fs.readFileSync(await download.path(), 'utf8'), shown);
+    await page.click('#show-report');
+    assert.equal(await page.locator('#report').isVisible(), false);
   });
 
   await t.test('the tones come in the order and the lengths of the headless run', async () => {

@@ -1,7 +1,7 @@
 // The reduced run in, the curve's closing test and its two lambda/n figures
 // out.  The wavefront figure is cut to two decimals before the absolute
 // value is taken, so -9.57 gives 4.79.
-#include "presentation/error_figures.h"
+#include "reduction/error_figures.h"
 
 #include <cmath>
 

@@ -1,0 +1,38 @@
+#!/bin/sh
+# Makes the guide's picture of the figuring report, docs/report/report.png:
+# the headless program replays the sessions docs/report/*.keys one after the
+# other, each at its own date (a sitting of five sets, then one a week and
+# one two weeks later), logging their results to one file; `knifeedge
+# report -o` makes the page of that file, and headless Chromium takes its
+# picture.
+#
+# The program is build/src/app/knifeedge, built here as scripts/test.sh
+# builds it, or the one that KNIFEEDGE_BINARY names.
+set -e
+cd "$(dirname "$0")/.."
+. scripts/packages.sh
+knifeedge_ensure_packages faketime chromium
+if [ -z "$KNIFEEDGE_BINARY" ]; then
+    jobs="$(nproc)"
+    [ "$jobs" -gt 8 ] && jobs=8
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build --target knifeedge -j "$jobs" >/dev/null
+    KNIFEEDGE_BINARY="$PWD/build/src/app/knifeedge"
+fi
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+set -- "2026-03-01 21:00:00" "2026-03-08 20:30:00" "2026-03-15 21:15:00"
+for keys in docs/report/*.keys; do
+    [ $# -gt 0 ] || { echo "more sessions in docs/report than dates here" >&2; exit 1; }
+    TZ=UTC faketime "$1" "$KNIFEEDGE_BINARY" --headless --no-session --keys "$keys" --log "$work/mirror.csv"
+    shift
+done
+"$KNIFEEDGE_BINARY" report -o "$work/report.html" "$work/mirror.csv"
+# Chromium as root runs only without its sandbox; a profile of its own.
+sandbox=""
+[ "$(id -u)" -eq 0 ] && sandbox="--no-sandbox"
+chromium --headless $sandbox --disable-gpu --hide-scrollbars --user-data-dir="$work/profile" \
+    --window-size=760,1180 --screenshot="$work/report.png" "file://$work/report.html" 2>/dev/null
+cp "$work/report.png" docs/report/report.png
+echo "docs/report/report.png"

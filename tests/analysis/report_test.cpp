@@ -1,0 +1,186 @@
+// Results files read back and grouped: every stored value survives the
+// program's own CSV, the sittings split where the test number starts again,
+// a reduction repeated at another magnification is one set, a resumed
+// session's file counts each test once, --drop leaves a set out, and each
+// bad input is named with its line.
+#include "analysis/report.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <string>
+
+#include "analysis/results_reader.h"
+#include "presentation/results_csv.h"
+#include "reduced_mirror.h"
+
+namespace knifeedge::analysis {
+namespace {
+
+knifeedge::Run reduced(const std::vector<float>& readings, float magnification = 1, float diameter = 150) {
+    return test::reduced_mirror(diameter, 1200, -1, {30, 55, 75}, readings, magnification);
+}
+
+struct Block {
+    knifeedge::Run run;
+    int test;
+    std::string time;
+};
+
+std::string csv(const std::vector<Block>& blocks) {
+    std::string text(results_csv_header());
+    for (const Block& b : blocks) text += results_csv_block(b.run, b.test, b.time);
+    return text;
+}
+
+std::vector<TestRecord> read(const std::vector<std::pair<std::string, std::string>>& files) {
+    std::vector<TestRecord> tests;
+    for (const auto& [name, text] : files) {
+        ReadError error;
+        EXPECT_TRUE(read_results(text, name, tests, error)) << name << ":" << error.line << ": " << error.why;
+    }
+    return tests;
+}
+
+std::uint32_t bits(float v) { return std::bit_cast<std::uint32_t>(v); }
+
+const knifeedge::Run set_a = reduced({0.02f, 0.31f, 0.6f}), set_b = reduced({0.03f, 0.33f, 0.58f}),
+                     set_c = reduced({0.01f, 0.3f, 0.62f});
+
+TEST(Report, TheHeaderIsTheProgramsOwn) {
+    std::string header;
+    for (std::string_view c : results_columns) header += std::string(header.empty() ? "" : ",") + std::string(c);
+    EXPECT_EQ(header + "\r\n", results_csv_header());
+}
+
+TEST(Report, EveryStoredValueReadsBack) {
+    const knifeedge::Run run = reduced({0.0213f, 0.1309f, 0.3117f}, 7);
+    const auto tests = read({{"a.csv", csv({{run, 4, "2026-03-01T21:07:45+01:00"}})}});
+    ASSERT_EQ(tests.size(), 1u);
+    const TestRecord& t = tests[0];
+    EXPECT_EQ(t.test, 4);
+    EXPECT_EQ(t.line, 2u);
+    EXPECT_EQ(t.utc_s, 1772395665);  // 2026-03-01T20:07:45Z
+    for (int z = 1; z <= 3; ++z) {
+        for (auto column : {&ZoneTable::outer_radius, &ZoneTable::mean_radius, &ZoneTable::zone_width, &ZoneTable::drt0,
+                            &ZoneTable::drt1, &ZoneTable::reading, &ZoneTable::observed_error,
+                            &ZoneTable::corrected_error, &ZoneTable::kn, &ZoneTable::slope, &ZoneTable::dh,
+                            &ZoneTable::height})
+            EXPECT_EQ(bits((t.run.zones.*column)[z]), bits((run.zones.*column)[z])) << z;
+    }
+    EXPECT_EQ(bits(t.run.summary.correction), bits(run.summary.correction));
+    EXPECT_EQ(t.run.values.vertical_magnification, 7.0f);
+    ASSERT_TRUE(t.surface_lambda_n);
+    EXPECT_EQ(*t.surface_lambda_n, run.summary.accuracy_denominator);
+}
+
+TEST(Report, SittingsSplitWhereTheTestNumberStartsAgainAndARepeatIsOneSet) {
+    // One log file of two runs: tests 1..3 (test 2 the curve shown again at
+    // Y = 10), then 1..2.
+    const knifeedge::Run a_again = reduced({0.02f, 0.31f, 0.6f}, 10);
+    const auto tests = read({{"log.csv", csv({{set_a, 1, "2026-03-01T21:00:00+01:00"},
+                                              {a_again, 2, "2026-03-01T21:01:00+01:00"},
+                                              {set_b, 3, "2026-03-01T21:02:00+01:00"},
+                                              {set_c, 1, "2026-03-05T20:00:00+01:00"},
+                                              {set_a, 2, "2026-03-05T20:05:00+01:00"}})}});
+    const Report report = build_report(tests);
+    ASSERT_EQ(report.mirrors.size(), 1u);
+    const MirrorReport& m = report.mirrors[0];
+    ASSERT_EQ(m.tests.size(), 5u);
+    EXPECT_EQ(m.tests[1].same_set_as, 1);
+    EXPECT_FALSE(m.tests[2].same_set_as);
+    EXPECT_FALSE(m.tests[4].same_set_as);  // the same readings in another sitting are a set of it
+    ASSERT_EQ(m.sittings.size(), 2u);
+    EXPECT_EQ(m.sittings[0].sets, (std::vector<int>{1, 3}));
+    EXPECT_EQ(m.sittings[1].sets, (std::vector<int>{1, 2}));
+    EXPECT_EQ(m.tests[3].sitting, 2);
+    // The average is reduced with the magnification of the sitting's last set.
+    EXPECT_EQ(m.sittings[0].run.values.vertical_magnification, 1.0f);
+    EXPECT_EQ(m.sittings[0].sd_mm.size(), 3u);
+    ASSERT_TRUE(m.sittings[0].errors.strehl);
+}
+
+TEST(Report, AResumedSessionCountsEachTestOnce) {
+    // The killed session's file holds tests 1 and 2; the resumed session's
+    // file begins with them as they stand there, then its own 3 and 4.
+    const std::string first = csv({{set_a, 1, "2026-03-01T21:00:00+01:00"}, {set_b, 2, "2026-03-01T21:05:00+01:00"}});
+    const std::string resumed = csv({{set_a, 1, "2026-03-01T21:00:00+01:00"},
+                                     {set_b, 2, "2026-03-01T21:05:00+01:00"},
+                                     {set_c, 3, "2026-03-02T19:00:00+01:00"},
+                                     {set_a, 4, "2026-03-02T19:10:00+01:00"}});
+    for (bool resumed_first : {false, true}) {
+        const auto tests = resumed_first ? read({{"b.csv", resumed}, {"a.csv", first}})
+                                         : read({{"a.csv", first}, {"b.csv", resumed}});
+        const Report report = build_report(tests);
+        ASSERT_EQ(report.mirrors.size(), 1u);
+        const MirrorReport& m = report.mirrors[0];
+        ASSERT_EQ(m.tests.size(), 4u) << resumed_first;
+        EXPECT_EQ(m.tests[0].record->file, "a.csv");
+        EXPECT_EQ(m.tests[1].record->file, "a.csv");
+        EXPECT_EQ(m.tests[2].record->file, "b.csv");
+        ASSERT_EQ(m.sittings.size(), 2u);
+        EXPECT_EQ(m.sittings[0].sets, (std::vector<int>{1, 2}));
+        EXPECT_EQ(m.sittings[1].sets, (std::vector<int>{3, 4}));
+    }
+}
+
+TEST(Report, MirrorsAreGroupedAndADroppedSetLeavesTheAverage) {
+    const knifeedge::Run other = reduced({0.02f, 0.31f, 0.6f}, 1, 152);
+    const auto tests = read({{"dir/s.csv", csv({{set_a, 1, "2026-03-01T21:00:00+01:00"},
+                                                {other, 2, "2026-03-01T21:01:00+01:00"},
+                                                {set_b, 3, "2026-03-01T21:02:00+01:00"},
+                                                {set_c, 4, "2026-03-01T21:03:00+01:00"}})}});
+    const Report all = build_report(tests);
+    ASSERT_EQ(all.mirrors.size(), 2u);
+    EXPECT_EQ(all.mirrors[0].sittings[0].sets, (std::vector<int>{1, 3, 4}));
+    const Report dropped = build_report(tests, {{"s.csv", 3}});
+    EXPECT_EQ(dropped.mirrors[0].sittings[0].sets, (std::vector<int>{1, 4}));
+    EXPECT_EQ(dropped.mirrors[0].sittings[0].dropped, (std::vector<int>{3}));
+    EXPECT_TRUE(dropped.mirrors[0].tests[1].dropped);
+}
+
+TEST(Report, EachBadInputIsNamedWithItsLine) {
+    const std::string good = csv({{set_a, 1, "2026-03-01T21:00:00+01:00"}, {set_b, 2, "2026-03-01T21:05:00+01:00"}});
+    auto line_start = [&](int n) {
+        std::size_t at = 0;
+        for (int i = 1; i < n; ++i) at = good.find('\n', at) + 1;
+        return at;
+    };
+    auto replaced = [&](int line, std::string_view from, std::string_view to) {
+        std::string text = good;
+        const std::size_t at = text.find(from, line_start(line));
+        text.replace(at, from.size(), to);
+        return text;
+    };
+    struct Case {
+        std::string text;
+        std::size_t line;
+        std::string why;
+    };
+    const std::string row3 = good.substr(line_start(3), line_start(4) - line_start(3));
+    const Case cases[] = {
+        {"test,time\r\n1,2\r\n", 1, "not the header"},
+        {"", 1, "empty file"},
+        {"\x89PNG\r\n\x1a\n", 1, "not the header"},
+        {good.substr(0, good.size() - 2), 7, "no line end"},
+        {good.substr(0, line_start(4) + 40) + "\r\n", 4, "fields where a row has 23"},
+        {replaced(3, "0.31", "0.3x1"), 3, "reading_mm \"0.3x1\" is not a number"},
+        {replaced(3, ",3,", ",3,,"), 3, "fields"},
+        {good.substr(0, line_start(4)) + good.substr(line_start(5)), 4, "ends after zone 2 of 3"},
+        {good.substr(0, line_start(7)), 6, "ends after zone 2 of 3 (a cut file)"},
+        {good + row3, 8, "zone 2 where the block starts with zone 1"},
+        {replaced(3, "2026-03-01T21:00:00", "2026-03-01T21:00:01"), 3, "does not repeat"},
+    };
+    for (const Case& c : cases) {
+        std::vector<TestRecord> tests;
+        ReadError error;
+        EXPECT_FALSE(read_results(c.text, "f.csv", tests, error)) << c.why;
+        EXPECT_EQ(error.line, c.line) << c.why << ": " << error.why;
+        EXPECT_NE(error.why.find(c.why), std::string::npos) << error.why;
+        EXPECT_TRUE(tests.empty());
+    }
+}
+
+}  // namespace
+}  // namespace knifeedge::analysis
