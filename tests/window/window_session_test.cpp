@@ -602,7 +602,9 @@ TEST_F(KeptSession, ResumedAfterTheKillTheRestReachesTheTableAndCurveOfTheWholeS
     settled(window_id);
     type("5");
     EXPECT_EQ(program.wait_exit(10s), 0) << program.standard_error();
-    EXPECT_EQ(program.standard_error().find("session"), std::string::npos) << program.standard_error();
+    EXPECT_EQ(program.standard_error().find("not kept"), std::string::npos) << program.standard_error();
+    EXPECT_NE(program.standard_error().find("resuming " + killed.string() + ": readings"), std::string::npos)
+        << program.standard_error();
 
     // The killed run's file is as it was; the new one holds the whole
     // session and replays to its end.
@@ -616,9 +618,9 @@ TEST_F(KeptSession, ResumedAfterTheKillTheRestReachesTheTableAndCurveOfTheWholeS
     EXPECT_EQ(replay.exit_status, 0) << replay.report();
     EXPECT_TRUE(same_screen(replay.last(), headless.last()));
 
-    // Beside it, the results of both tests of the session, the one after
-    // the readings and the one after the curve's magnification; the killed
-    // run took no test and has no results file.
+    // Beside it, the results of the session's one test: the curve left
+    // with the magnification kept reduces the same inputs again, which is
+    // no new test; the killed run took no test and has no results file.
     std::filesystem::path results = resumed;
     results.replace_extension(".csv");
     std::istringstream rows(contents(results));
@@ -627,10 +629,41 @@ TEST_F(KeptSession, ResumedAfterTheKillTheRestReachesTheTableAndCurveOfTheWholeS
     std::getline(rows, row);
     EXPECT_EQ(row.rfind("test,time,", 0), 0u) << row;
     while (std::getline(rows, row)) tests.insert(row.substr(0, row.find(',')));
-    EXPECT_EQ(tests, (std::set<std::string>{"1", "2"}));
+    EXPECT_EQ(tests, (std::set<std::string>{"1"}));
     std::filesystem::path killed_results = killed;
     killed_results.replace_extension(".csv");
     EXPECT_FALSE(std::filesystem::exists(killed_results));
+}
+
+TEST_F(KeptSession, AStartThatOnlyLeftTheTitleKeepsNothingAndResumeFindsTheKilledSession) {
+    type_then_kill(halfway);
+    const e2e::Session headless = e2e::run_session(halfway);
+    {
+        // Started once from the menu, Enter at the title, closed again.
+        WindowedProgram glance(dir_);
+        ASSERT_GT(glance.pid(), 0);
+        const std::string window_id = testing::find_window("knifeedge");
+        ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << glance.standard_error();
+        testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
+        settled(window_id);
+        type("\n");
+        settled(window_id);
+        kill(glance.pid(), SIGINT);
+        EXPECT_EQ(glance.wait_exit(10s), 0) << glance.standard_error();
+        ASSERT_TRUE(testing::wait_window_gone("knifeedge"));
+    }
+    ASSERT_EQ(kept_sessions(dir_).size(), 1u) << "a run without a typed value keeps no file";
+    const std::filesystem::path killed = kept_sessions(dir_)[0];
+
+    WindowedProgram program(dir_, {"--resume"});
+    ASSERT_GT(program.pid(), 0);
+    const std::string window_id = testing::find_window("knifeedge");
+    ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
+    EXPECT_TRUE(comes_to_show(window_id, headless.last())) << "at the killed session's third reading";
+    kill(program.pid(), SIGINT);
+    EXPECT_EQ(program.wait_exit(10s), 0) << program.standard_error();
+    EXPECT_NE(program.standard_error().find("resuming " + killed.string() + ": readings 2 of 4"), std::string::npos)
+        << program.standard_error();
 }
 
 TEST_F(KeptSession, ASessionEndedByChoice5ResumesAtTheMainMenu) {
