@@ -673,6 +673,14 @@ TEST_F(KeptSession, ASessionEndedByChoice5ResumesAtTheMainMenu) {
     ASSERT_TRUE(e2e::row_contains(headless.last(), 3, "Hauptmenu"));
     const auto file = dir_ / "ended.keys";
     std::ofstream(file, std::ios::binary) << to_menu << "1 5";
+    // Its results, as the run that took the test wrote them, at its time.
+    const auto first_log = dir_ / "first.csv";
+    std::string out, err;
+    ASSERT_EQ(e2e::run_binary({"--headless", "--keys", file.string(), "--log", first_log.string()}, dir_, out, err), 0)
+        << err;
+    const std::string earlier =
+        std::regex_replace(contents(first_log), std::regex(",[0-9T:+-]{25},"), ",2020-02-03T04:05:06+01:00,");
+    std::ofstream(dir_ / "ended.csv", std::ios::binary) << earlier;
 
     const auto log = dir_ / "mirror.csv";
     WindowedProgram program(dir_, {"--resume", file.string(), "--log", log.string()});
@@ -687,11 +695,13 @@ TEST_F(KeptSession, ASessionEndedByChoice5ResumesAtTheMainMenu) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(std::regex_replace(contents(files[0]), std::regex("<ahead>"), ""), to_menu + "1 5");
 
-    // The replayed test is in the new session's results, but not again in
-    // the mirror's log: the run that took it logged it.
+    // The replayed test is in the new session's results as the earlier
+    // session's file holds it, time and all, but not again in the mirror's
+    // log: the run that took it logged it.
     std::filesystem::path results = files[0];
     results.replace_extension(".csv");
     const std::string kept_results = contents(results);
+    EXPECT_EQ(kept_results, earlier);
     const std::string header = kept_results.substr(0, kept_results.find('\n') + 1);
     EXPECT_EQ(header.rfind("test,time,", 0), 0u) << kept_results;
     EXPECT_NE(kept_results.find("\n1,"), std::string::npos) << kept_results;
