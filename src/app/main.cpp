@@ -24,6 +24,7 @@
 #include "screen/screen.h"
 
 #if KNIFEEDGE_WITH_SDL
+#include "app/problem_lines.h"
 #include "app/window_loader.h"
 #endif
 
@@ -227,12 +228,13 @@ int run_window(const Options& o) {
     std::unique_ptr<WindowPlatform> window = load_window_platform(error);
     if (!window) return fail(error + "; run with --headless --keys FILE to go without a window");
     window->type_first(std::move(first_keys));
+    ProblemLines problems(std::cerr, [&](std::string_view words) { window->show_problem(words); });
     // The replayed keys are kept as well: one file holds the whole session.
-    SessionFile session = session_file_for(o.no_session, o.session_file, true, std::cerr);
+    SessionFile session = session_file_for(o.no_session, o.session_file, true, problems);
     WorkGate kept([&](std::string_view record) { session.record(record); });
     RecordingKeySource keys(*window, [&](std::string_view record) { kept.record(record); });
     Screen screen(*window, keys, *window);
-    ResultsFiles results(std::cerr);
+    ResultsFiles results(problems);
     const ReductionListener listener =
         results_listener(results, o.log_file, replayed_tests, session, earlier_results);
     return run_to_exit_status([&] { run_dialogue(screen, listener); }, std::cerr);

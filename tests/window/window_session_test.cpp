@@ -756,6 +756,56 @@ TEST_F(KeptSession, AnUnwritableSessionFolderCostsOneWarningLineAndTheSessionGoe
     }
 }
 
+TEST_F(KeptSession, AFolderThatCannotBeWrittenShowsInTheWindowsTitle) {
+    const auto sessions = dir_ / "data" / "knifeedge" / "sessions";
+    std::filesystem::create_directories(sessions.parent_path());
+    std::ofstream(sessions) << "not a folder";
+    // A sound device, so that the title has nothing else to say.
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (dir_ / "audio.raw").c_str(), 1);
+    WindowedProgram program(dir_);
+    ASSERT_GT(program.pid(), 0);
+    const std::string window_id = testing::find_window("knifeedge");
+    ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
+    testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
+    settled(window_id);
+    type("x");
+    settled(window_id);
+    EXPECT_EQ(testing::window_title(window_id), "knifeedge") << "no problem before a value is typed";
+    type("2");
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (testing::window_title(window_id) == "knifeedge" && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(testing::window_title(window_id), "knifeedge \u2014 session not kept: is not a folder");
+    kill(program.pid(), SIGINT);
+    EXPECT_EQ(program.wait_exit(10s), 0);
+    // Besides what the disk driver says of itself, one line of the program.
+    const std::string err = program.standard_error();
+    const auto own = std::regex_replace(err, std::regex("CRITICAL: [^\n]*\n"), "");
+    EXPECT_EQ(std::count(own.begin(), own.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(sessions.string()), std::string::npos) << err;
+}
+
+TEST_F(WindowSession, TheSoundLibrariesSayNothingOnlyTheProgramsOwnLine) {
+    // SDL's own choice of driver: on a machine without a sound device the
+    // libraries it tries complain, unless told to keep quiet.
+    unsetenv("SDL_AUDIODRIVER");
+    WindowedProgram program(dir_, {"--no-session"});
+    ASSERT_GT(program.pid(), 0);
+    const std::string window_id = testing::find_window("knifeedge");
+    ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
+    settled(window_id);
+    const std::string title = testing::window_title(window_id);
+    kill(program.pid(), SIGINT);
+    EXPECT_EQ(program.wait_exit(10s), 0);
+    const std::string err = program.standard_error();
+    EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    if (!err.empty()) {
+        EXPECT_EQ(err.rfind("knifeedge: no sound (", 0), 0u) << err;
+        EXPECT_EQ(title, "knifeedge \u2014 no sound");
+    }
+}
+
 TEST_F(KeptSession, NoSessionKeepsNothingAndSessionFileKeepsTheRunInThatFile) {
     const std::string keys = std::string(halfway) + std::string(rest_to_menu) + "1 5";
     const auto key_file = dir_ / "whole.keys";
