@@ -55,6 +55,9 @@ desktop-file-validate "$tree/usr/share/applications/knifeedge.desktop" || fail "
 appstreamcli validate --no-net "$tree$appid_metainfo" || fail "appstreamcli validate fails"
 # The icon the menu entry names is there at every size.
 grep -qx 'Icon=knifeedge' "$tree/usr/share/applications/knifeedge.desktop" || fail "the menu entry names another icon"
+# Its second action takes up the newest session that holds work.
+grep -qx 'Exec=knifeedge --resume' "$tree/usr/share/applications/knifeedge.desktop" ||
+    fail "the menu entry has no action that continues the last session"
 for size in $icon_sizes; do
     file "$tree/usr/share/icons/hicolor/${size}x${size}/apps/knifeedge.png" | grep -q "PNG image data, $size x $size," ||
         fail "the ${size} px icon is not a $size x $size PNG"

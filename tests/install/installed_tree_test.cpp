@@ -90,6 +90,16 @@ TEST_F(InstalledTree, EveryFileIsInItsPlace) {
     EXPECT_EQ(access(installed_binary().c_str(), X_OK), 0);
 }
 
+TEST_F(InstalledTree, TheMenuEntryOffersToContinueTheLastSession) {
+    const std::string entry = testing::contents(prefix() / "share/applications/knifeedge.desktop");
+    const std::size_t group = entry.find("\n[Desktop Action continue-last-session]\n");
+    ASSERT_NE(group, std::string::npos) << entry;
+    EXPECT_NE(entry.substr(0, group).find("\nActions=continue-last-session;\n"), std::string::npos) << entry;
+    const std::string action = entry.substr(group);
+    EXPECT_NE(action.find("\nName=Continue last session\n"), std::string::npos) << action;
+    EXPECT_NE(action.find("\nExec=knifeedge --resume\n"), std::string::npos) << action;
+}
+
 TEST_F(InstalledTree, HeadlessSessionDumpsWhatTheBuildTreeDumpsAndUsesNothingOfIt) {
     const ProgramRun built = headless(KNIFEEDGE_BINARY, run_dir("built"));
     const ProgramRun installed = headless(installed_binary(), run_dir("installed"));
