@@ -29,15 +29,6 @@ std::string iso8601_local_time(std::time_t when) {
     return std::string(text) + offset;
 }
 
-bool RepeatFilter::is_repeat(const Run& run) {
-    // Every input and every result of the run is in its block; only the
-    // test number and the time differ between two reductions of one test.
-    std::string block = results_csv_block(run, 0, "");
-    const bool repeat = block == last_;
-    last_ = std::move(block);
-    return repeat;
-}
-
 std::string results_blocks_of(const std::filesystem::path& path) {
     constexpr std::size_t max_results_bytes = std::size_t{64} << 20;
     bool larger = false;

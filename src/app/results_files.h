@@ -19,6 +19,7 @@
 #include "dialogue/dialogue.h"
 #include "platform/files/results_log.h"
 #include "platform/files/session_files.h"
+#include "presentation/repeated_run.h"
 #include "reduction/run_record.h"
 
 namespace knifeedge {
@@ -30,17 +31,6 @@ std::filesystem::path results_file_beside(const std::filesystem::path& session_p
 // `when` as ISO 8601 local time with the offset from UTC,
 // "2026-12-31T09:15:58+01:00".
 std::string iso8601_local_time(std::time_t when);
-
-// Tells a reduction whose inputs (readings, radii, mirror, magnification)
-// are those of the reduction just before it.
-class RepeatFilter {
-public:
-    // True when `run` repeats the run given last; remembers it either way.
-    bool is_repeat(const Run& run);
-
-private:
-    std::string last_;
-};
 
 // The blocks of a results file after its header row, as they stand; empty
 // when the file cannot be read or is no results file.

@@ -39,6 +39,7 @@ EM_JS(void, js_keep_results, (const char* csv), {
 }  // namespace
 
 void WebResults::record(const Run& run) {
+    if (repeats_.is_repeat(run)) return;
     char time_text[64] = {};
     js_local_time(time_text, sizeof time_text);
     if (tests_ == 0) csv_ = std::string(results_csv_header());
