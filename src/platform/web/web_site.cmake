@@ -36,5 +36,11 @@ add_custom_command(OUTPUT ${web_site_dir}/prompts.html
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/prompts.html ${web_site_dir}/prompts.html
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/prompts.html
   VERBATIM)
-add_custom_target(knifeedge_page DEPENDS ${web_site_dir}/index.html ${web_site_dir}/prompts.html)
+# The page's kept sessions and their list, loaded by the page.
+add_custom_command(OUTPUT ${web_site_dir}/sessions.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/sessions.js ${web_site_dir}/sessions.js
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/sessions.js
+  VERBATIM)
+add_custom_target(knifeedge_page DEPENDS ${web_site_dir}/index.html ${web_site_dir}/prompts.html
+  ${web_site_dir}/sessions.js)
 add_dependencies(knifeedge_web knifeedge_page)
