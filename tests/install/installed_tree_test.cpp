@@ -77,6 +77,10 @@ TEST_F(InstalledTree, EveryFileIsInItsPlace) {
         "share/doc/knifeedge/README.md",
         "share/doc/knifeedge/LICENSE",
         "share/doc/knifeedge/copyright",
+        // The guide beside the README, where the README's links find it.
+        "share/doc/knifeedge/docs/guide.md",
+        "share/doc/knifeedge/docs/prompts.html",
+        "share/doc/knifeedge/docs/pictures/10-curve.png",
     };
     if (KNIFEEDGE_WITH_SDL) expected.push_back("lib/knifeedge/knifeedge-window.so");
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
