@@ -76,7 +76,8 @@ ReductionListener results_listener(ResultsFiles& results, const std::optional<st
     // The earlier blocks stand for the replayed tests only when there are
     // some; a session whose results were not kept gets them anew.
     std::string earlier = earlier_results ? results_blocks_of(*earlier_results) : std::string();
-    return [&results, &session, replayed_tests, earlier = std::move(earlier), beside_opened = false](const Run& run) mutable {
+    return [&results, &session, replayed_tests, earlier = std::move(earlier),
+            beside_opened = false](const Run& run) mutable {
         if (!beside_opened && session.path()) {
             const NewFile made_for = session.named_by_user() ? NewFile::named_by_user : NewFile::private_data;
             if (earlier.empty())

@@ -4,9 +4,9 @@
 // the session's key file).  A reduction of the same inputs as the one just
 // before (the curve left with the magnification kept) is no new test and
 // makes no block.  A resumed session's file begins with the blocks of the
-// session it takes up, as they stand in that session's file, times and all.  A file that cannot be opened or written costs
-// one line on the error stream and is left out from then on; the session
-// goes on.
+// session it takes up, as they stand in that session's file, times and
+// all.  A file that cannot be opened or written costs one line on the error
+// stream and is left out from then on; the session goes on.
 #pragma once
 
 #include <ctime>

@@ -26,10 +26,11 @@ int list_sessions(std::ostream& out, std::ostream& err) {
         out << file.string() << "  " << session_start_text(file.filename().string()) << "  ";
         const auto items = read_session_file(file.string(), error);
         if (!items) {
-            // The reason without the file's name, which leads the line.
+            // The reason without the file's name and place, which lead it.
             const std::string name = file.string();
             std::string why = error.rfind(name, 0) == 0 ? error.substr(name.size()) : error;
-            while (!why.empty() && (why[0] == ':' || why[0] == ' ' || (why[0] >= '0' && why[0] <= '9'))) why.erase(0, 1);
+            const std::size_t reason = why.find_first_not_of(":0123456789 ");
+            why.erase(0, reason == std::string::npos ? why.size() : reason);
             out << "not taken up: " << why << '\n';
             continue;
         }

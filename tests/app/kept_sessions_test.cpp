@@ -40,7 +40,9 @@ const std::string to_menu = "x200\n1200\n\n\n\n\n\n\n0\n0.1\n0.2\n0.3\n\n";
 // The same, cut off at the third reading.
 const std::string in_readings = "x200\n1200\n\n\n\n\n\n\n0\n0.1\n";
 
-std::size_t lines_in(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t lines_in(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // Every run the dialogue reduces while it replays `keys` without a window.
 std::vector<Run> runs_of(std::string_view keys) {
@@ -55,7 +57,9 @@ std::vector<Run> runs_of(std::string_view keys) {
 
 class KeptSessions : public testing::DataHomeTest {
 protected:
-    fs::path write(const fs::path& name, std::string_view text) const { return testing::write_file(root_ / name, text); }
+    fs::path write(const fs::path& name, std::string_view text) const {
+        return testing::write_file(root_ / name, text);
+    }
     int run(const std::vector<std::string>& args) { return e2e::run_binary(args, root_, out_, err_); }
     std::string out_, err_;
 };
@@ -120,7 +124,9 @@ TEST_F(KeptSessions, ARunKeepsAFileOnlyOnceAValueIsTyped) {
         const int status = run({"--headless", "--keys", keys.string(), "--session", session.string()});
         EXPECT_TRUE(status == 0 || status == 3) << err_;
         EXPECT_EQ(fs::exists(session), c.kept) << err_;
-        if (c.kept) EXPECT_EQ(std::regex_replace(contents(session), std::regex("<ahead>"), ""), c.keys);
+        if (c.kept) {
+            EXPECT_EQ(std::regex_replace(contents(session), std::regex("<ahead>"), ""), c.keys);
+        }
     }
 }
 
