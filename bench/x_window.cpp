@@ -16,7 +16,8 @@ struct WindowReader::Connection {
     ::Display* x = nullptr;
     Window window = 0;
 
-    // The top-level window named "knifeedge", or 0.
+    // The top-level window named "knifeedge" (with a problem after the name
+    // or without), or 0.
     Window find() {
         Window root = DefaultRootWindow(x), parent = 0, *children = nullptr;
         unsigned count = 0;
@@ -25,7 +26,8 @@ struct WindowReader::Connection {
         for (unsigned i = 0; i < count && !found; ++i) {
             char* name = nullptr;
             if (XFetchName(x, children[i], &name) && name) {
-                if (std::string(name) == "knifeedge") found = children[i];
+                const std::string title = name;
+                if (title == "knifeedge" || title.rfind("knifeedge ", 0) == 0) found = children[i];
                 XFree(name);
             }
         }

@@ -29,7 +29,9 @@ appid_metainfo="$(echo "$contents" | grep '^/usr/share/metainfo/.*\.metainfo\.xm
 for f in /usr/bin/knifeedge /usr/lib/knifeedge/knifeedge-window.so \
          /usr/share/applications/knifeedge.desktop /usr/share/man/man1/knifeedge.1.gz \
          /usr/share/doc/knifeedge/README.md /usr/share/doc/knifeedge/LICENSE \
-         /usr/share/doc/knifeedge/copyright /usr/share/doc/knifeedge/changelog.gz; do
+         /usr/share/doc/knifeedge/copyright /usr/share/doc/knifeedge/changelog.gz \
+         /usr/share/doc/knifeedge/docs/guide.md /usr/share/doc/knifeedge/docs/guide.html \
+         /usr/share/doc/knifeedge/docs/prompts.html; do
     echo "$contents" | grep -qx "$f" || fail "$f is not in the package"
 done
 for size in $icon_sizes; do
@@ -55,10 +57,32 @@ desktop-file-validate "$tree/usr/share/applications/knifeedge.desktop" || fail "
 appstreamcli validate --no-net "$tree$appid_metainfo" || fail "appstreamcli validate fails"
 # The icon the menu entry names is there at every size.
 grep -qx 'Icon=knifeedge' "$tree/usr/share/applications/knifeedge.desktop" || fail "the menu entry names another icon"
+# Its second action takes up the newest session that holds work.
+grep -qx 'Exec=knifeedge --resume' "$tree/usr/share/applications/knifeedge.desktop" ||
+    fail "the menu entry has no action that continues the last session"
 for size in $icon_sizes; do
     file "$tree/usr/share/icons/hicolor/${size}x${size}/apps/knifeedge.png" | grep -q "PNG image data, $size x $size," ||
         fail "the ${size} px icon is not a $size x $size PNG"
 done
+
+# The guide reads without a network: every file that the README and the
+# guide link to, its pictures among them, is in the package where the link
+# points.
+doc="$tree/usr/share/doc/knifeedge"
+for page in README.md docs/guide.md docs/guide.html; do
+    case "$page" in
+        *.md) links="$(grep -oE '\]\([^)#]*\)' "$doc/$page" | sed 's/^](//; s/)$//')" ;;
+        *) links="$(grep -oE '(src|href)="[^"#]*"' "$doc/$page" | sed 's/^[a-z]*="//; s/"$//')" ;;
+    esac
+    for link in $(echo "$links" | grep -v '^[a-z]*:' | sort -u); do
+        [ -e "$(dirname "$doc/$page")/$link" ] || fail "$page links to $link, which is not in the package"
+    done
+done
+echo "$contents" | grep -q '^/usr/share/doc/knifeedge/docs/pictures/10-curve\.png$' ||
+    fail "the guide's pictures are not in the package"
+# The manual page names the guide where it is installed.
+zcat "$tree/usr/share/man/man1/knifeedge.1.gz" | grep -q '/usr/share/doc/knifeedge/docs/guide\.html' ||
+    fail "the manual page does not name the guide"
 
 # man -l renders through groff; --warnings=w is groff's -ww (every warning).
 page="$tree/usr/share/man/man1/knifeedge.1.gz"

@@ -6,8 +6,8 @@
 knifeedge_packages="cmake g++ make pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev"
 knifeedge_test_packages="libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool x11-apps python3 python3-pandas python3-pil"
 # The Debian package and its checks (scripts/package.sh, scripts/package-test.sh);
-# the icons are drawn with Pillow.
-knifeedge_package_tools="dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db groff python3-pil"
+# the icons are drawn with Pillow, the guide's HTML made by pandoc.
+knifeedge_package_tools="dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db groff python3-pil pandoc"
 
 knifeedge_ensure_packages() {
     local missing=""

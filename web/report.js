@@ -1,8 +1,8 @@
 // The figuring report of the session kept in this browser: "Report" shows
 // it under the screen (and hides it again), "Download report" saves it as
-// one HTML file.  The
-// program itself makes it (Module._knifeedge_report, the same analysis as
-// `knifeedge report -o`) from the results CSV the page keeps.
+// one HTML file.  The program itself makes it (Module._knifeedge_report,
+// the same analysis as `knifeedge report -o`) from the results CSV the
+// page keeps of the running session, or of the newest with work.
 (function () {
   'use strict';
   const controls = document.getElementById('controls');
@@ -29,10 +29,12 @@
   controls.appendChild(note);
   controls.parentNode.insertBefore(frame, controls.nextSibling);
 
+  // The results of the running session, or of the newest session with
+  // work (sessions.js keeps each session's results beside it).
   function csv() {
     const page = window.Module && window.Module.knifeedge;
     if (page && page.resultsCsv) return page.resultsCsv;
-    try { return localStorage.getItem('knifeedge.results.csv'); } catch (e) { return null; }
+    return window.knifeedgeSessions ? window.knifeedgeSessions.results() : null;
   }
   // The report's HTML, or null with the reason in the note.
   function report() {

@@ -3,6 +3,7 @@
 // keeps the keys the run takes in its session file and the results of its
 // reductions as CSV, runs the dialogue on a Screen over it and turns the way
 // the run ended into the exit status.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -13,15 +14,18 @@
 #include "app/report_command.h"
 #include "app/results_files.h"
 #include "app/session_setup.h"
+#include "app/sessions_list.h"
 #include "dialogue/dialogue.h"
 #include "platform/headless/dump_files.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_run_status.h"
 #include "platform/keys/key_script.h"
 #include "platform/keys/session_recorder.h"
+#include "platform/keys/session_work.h"
 #include "screen/screen.h"
 
 #if KNIFEEDGE_WITH_SDL
+#include "app/problem_lines.h"
 #include "app/window_loader.h"
 #endif
 
@@ -32,6 +36,7 @@ constexpr std::string_view usage_head =
     "Usage: knifeedge [--headless] [--keys FILE] [--dump DIR] [--log FILE]\n"
     "                 [--no-session | --session FILE] [--resume [FILE]]\n"
     "       knifeedge report [--json | -o FILE.html] [--drop FILE:TEST] [FILES]\n"
+    "       knifeedge --sessions | --version | --help\n"
     "\n"
     "Reduces Foucault knife-edge readings of a concave mirror taken with a\n"
     "Couder mask.  Without options the program opens a window.\n"
@@ -51,9 +56,12 @@ constexpr std::string_view usage_head =
     "                exist yet (also with --headless, which otherwise keeps\n"
     "                none)\n"
     "  --resume [FILE]\n"
-    "                replay the newest session file, or FILE, in the window,\n"
-    "                then the keyboard takes over; a session ended with\n"
-    "                choice 5 resumes at the main menu\n"
+    "                replay the newest session file that holds work, or FILE,\n"
+    "                in the window, then the keyboard takes over; a session\n"
+    "                ended with choice 5 resumes at the main menu\n"
+    "  --sessions    list the kept sessions, newest first: file, start time,\n"
+    "                mirror and how far each got\n"
+    "  --version     show the program's version\n"
     "  --help        show this text\n"
     "\n"
     "report: RMS, Strehl, averaged sets and every test over time of each mirror\n"
@@ -64,10 +72,10 @@ constexpr std::string_view usage_head =
     "Sessions: every key the window takes is written at once to a new key\n"
     "file, $XDG_DATA_HOME/knifeedge/sessions/YYYY-MM-DD_HHMMSS.keys (without\n"
     "XDG_DATA_HOME: ~/.local/share/knifeedge/sessions/), so that nothing\n"
-    "typed is lost.  The results of its reductions go beside it, as CSV\n"
-    "rows in the file of the same name with .csv for .keys.  --keys replays\n"
-    "such a file; --resume takes it up again and keeps the replayed and the\n"
-    "new keys in a new file.\n"
+    "typed is lost; a run that ends before a value was typed keeps none.\n"
+    "The results of its reductions go beside it, as CSV rows in the file of\n"
+    "the same name with .csv for .keys.  --keys replays such a file; --resume\n"
+    "takes it up again and keeps the replayed and the new keys in a new file.\n"
     "\n"
     "Exit status: 0 at the end of the dialogue, 1 after \"Illegal function\n"
     "call\", 2 for a bad command line, key file or session file to resume, 3\n"
@@ -91,6 +99,8 @@ std::string usage_text() {
 
 struct Options {
     bool help = false;
+    bool version = false;
+    bool sessions = false;
     bool headless = false;
     std::optional<std::string> keys_file;
     std::optional<std::string> dump_dir;
@@ -120,6 +130,10 @@ std::optional<Options> parse_options(const std::vector<std::string_view>& args, 
         };
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--sessions") {
+            o.sessions = true;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--keys") {
@@ -187,7 +201,8 @@ int run_headless(const Options& o) {
     }
     HeadlessPlatform platform(std::move(script), std::move(dumps));
     SessionFile session = session_file_for(o.no_session, o.session_file, false, std::cerr);
-    RecordingKeySource keys(platform, [&](std::string_view record) { session.record(record); });
+    WorkGate kept([&](std::string_view record) { session.record(record); });
+    RecordingKeySource keys(platform, [&](std::string_view record) { kept.record(record); });
     Screen screen(platform, keys, platform);
     ResultsFiles results(std::cerr);
     const ReductionListener listener = results_listener(results, o.log_file, 0, session);
@@ -207,27 +222,33 @@ int run_window(const Options& o) {
     // The results of a resumed session's replayed tests are in the mirror's
     // log already, from the run that took them.
     int replayed_tests = 0;
+    std::optional<std::filesystem::path> earlier_results;
     if (o.resume) {
         auto resumed = session_to_resume(o.resume_file, std::cerr);
         if (!resumed) return 2;
         first_keys = std::move(resumed->keys);
         replayed_tests = resumed->reductions;
+        earlier_results = results_file_beside(resumed->file);
     }
 #if KNIFEEDGE_WITH_SDL
     std::string error;
     std::unique_ptr<WindowPlatform> window = load_window_platform(error);
     if (!window) return fail(error + "; run with --headless --keys FILE to go without a window");
     window->type_first(std::move(first_keys));
+    ProblemLines problems(std::cerr, [&](std::string_view words) { window->show_problem(words); });
     // The replayed keys are kept as well: one file holds the whole session.
-    SessionFile session = session_file_for(o.no_session, o.session_file, true, std::cerr);
-    RecordingKeySource keys(*window, [&](std::string_view record) { session.record(record); });
+    SessionFile session = session_file_for(o.no_session, o.session_file, true, problems);
+    WorkGate kept([&](std::string_view record) { session.record(record); });
+    RecordingKeySource keys(*window, [&](std::string_view record) { kept.record(record); });
     Screen screen(*window, keys, *window);
-    ResultsFiles results(std::cerr);
-    const ReductionListener listener = results_listener(results, o.log_file, replayed_tests, session);
+    ResultsFiles results(problems);
+    const ReductionListener listener =
+        results_listener(results, o.log_file, replayed_tests, session, earlier_results);
     return run_to_exit_status([&] { run_dialogue(screen, listener); }, std::cerr);
 #else
     (void)first_keys;
     (void)replayed_tests;
+    (void)earlier_results;
     return fail("this build has no window; run with --headless --keys FILE");
 #endif
 }
@@ -250,5 +271,10 @@ int main(int argc, char** argv) {
         std::cout << usage_text();
         return 0;
     }
+    if (options->version) {
+        std::cout << "knifeedge " << KNIFEEDGE_VERSION << '\n';
+        return 0;
+    }
+    if (options->sessions) return list_sessions(std::cout, std::cerr);
     return options->headless ? run_headless(*options) : run_window(*options);
 }

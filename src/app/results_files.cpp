@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/files/user_files.h"
 #include "presentation/results_csv.h"
 
 namespace knifeedge {
@@ -28,10 +29,24 @@ std::string iso8601_local_time(std::time_t when) {
     return std::string(text) + offset;
 }
 
-void ResultsFiles::add(const std::filesystem::path& path, int first_test) {
+std::string results_blocks_of(const std::filesystem::path& path) {
+    constexpr std::size_t max_results_bytes = std::size_t{64} << 20;
+    bool larger = false;
     std::string error;
-    std::optional<ResultsLog> file = ResultsLog::open(path, results_csv_header(), error);
-    if (!file) {
+    std::optional<std::string> text = read_regular_file(path, max_results_bytes, larger, error);
+    const std::string_view header = results_csv_header();
+    if (!text || larger || text->compare(0, header.size(), header) != 0) return {};
+    // Only whole rows: a row cut off by a killed program ends the copy.
+    const std::size_t end = text->rfind("\r\n");
+    if (end == std::string::npos || end + 2 <= header.size()) return {};
+    return text->substr(header.size(), end + 2 - header.size());
+}
+
+void ResultsFiles::add(const std::filesystem::path& path, int first_test, NewFile made_for,
+                       const std::string& earlier_blocks) {
+    std::string error;
+    std::optional<ResultsLog> file = ResultsLog::open(path, results_csv_header(), error, made_for);
+    if (!file || (!earlier_blocks.empty() && !file->append(earlier_blocks, error))) {
         err_ << "knifeedge: cannot keep the results in " << error << '\n';
         return;
     }
@@ -39,6 +54,7 @@ void ResultsFiles::add(const std::filesystem::path& path, int first_test) {
 }
 
 void ResultsFiles::record(const Run& run) {
+    if (repeats_.is_repeat(run)) return;
     ++tests_;
     if (files_.empty()) return;
     const std::string block = results_csv_block(run, tests_, iso8601_local_time(std::time(nullptr)));
@@ -54,11 +70,20 @@ void ResultsFiles::record(const Run& run) {
 }
 
 ReductionListener results_listener(ResultsFiles& results, const std::optional<std::filesystem::path>& log_file,
-                                   int replayed_tests, const SessionFile& session) {
-    if (log_file) results.add(*log_file, replayed_tests + 1);
-    return [&results, &session, beside_opened = false](const Run& run) mutable {
+                                   int replayed_tests, const SessionFile& session,
+                                   const std::optional<std::filesystem::path>& earlier_results) {
+    if (log_file) results.add(*log_file, replayed_tests + 1, NewFile::named_by_user);
+    // The earlier blocks stand for the replayed tests only when there are
+    // some; a session whose results were not kept gets them anew.
+    std::string earlier = earlier_results ? results_blocks_of(*earlier_results) : std::string();
+    return [&results, &session, replayed_tests, earlier = std::move(earlier),
+            beside_opened = false](const Run& run) mutable {
         if (!beside_opened && session.path()) {
-            results.add(results_file_beside(*session.path()));
+            const NewFile made_for = session.named_by_user() ? NewFile::named_by_user : NewFile::private_data;
+            if (earlier.empty())
+                results.add(results_file_beside(*session.path()), 1, made_for);
+            else
+                results.add(results_file_beside(*session.path()), replayed_tests + 1, made_for, earlier);
             beside_opened = true;
         }
         results.record(run);

@@ -1,9 +1,12 @@
 // Where the results of a session go: every reduction becomes one block of
 // CSV rows with the next test number and the local time, appended to each
 // results file of the session (the mirror's log of --log, the file beside
-// the session's key file).  A file that cannot be opened or written costs
-// one line on the error stream and is left out from then on; the session
-// goes on.
+// the session's key file).  A reduction of the same inputs as the one just
+// before (the curve left with the magnification kept) is no new test and
+// makes no block.  A resumed session's file begins with the blocks of the
+// session it takes up, as they stand in that session's file, times and
+// all.  A file that cannot be opened or written costs one line on the error
+// stream and is left out from then on; the session goes on.
 #pragma once
 
 #include <ctime>
@@ -16,6 +19,7 @@
 #include "dialogue/dialogue.h"
 #include "platform/files/results_log.h"
 #include "platform/files/session_files.h"
+#include "presentation/repeated_run.h"
 #include "reduction/run_record.h"
 
 namespace knifeedge {
@@ -28,13 +32,19 @@ std::filesystem::path results_file_beside(const std::filesystem::path& session_p
 // "2026-12-31T09:15:58+01:00".
 std::string iso8601_local_time(std::time_t when);
 
+// The blocks of a results file after its header row, as they stand; empty
+// when the file cannot be read or is no results file.
+std::string results_blocks_of(const std::filesystem::path& path);
+
 class ResultsFiles {
 public:
     explicit ResultsFiles(std::ostream& err) : err_(err) {}
 
     // Opens `path` for the session's results now, for the tests from
-    // `first_test` on; a warning if it cannot.
-    void add(const std::filesystem::path& path, int first_test = 1);
+    // `first_test` on, after `earlier_blocks` (the blocks of the tests
+    // before, copied as they stand); a warning if it cannot.
+    void add(const std::filesystem::path& path, int first_test = 1, NewFile made_for = NewFile::private_data,
+             const std::string& earlier_blocks = {});
 
     // The next test: its block goes to every file still open.
     void record(const Run& run);
@@ -47,6 +57,7 @@ private:
         int first_test;
     };
     std::vector<File> files_;
+    RepeatFilter repeats_;
     int tests_ = 0;
 };
 
@@ -54,8 +65,11 @@ private:
 // the mirror's log (the file of --log, opened now) from the test after the
 // `replayed_tests` of a resumed session on, and every test into the file
 // beside the session's key file, opened at the first reduction after that
-// file was made (it is made at the first key).
+// file was made (it is made once the keys hold work).  With the results
+// file of the resumed session (`earlier_results`), the file beside begins
+// with its blocks, and takes the tests after the replayed ones.
 ReductionListener results_listener(ResultsFiles& results, const std::optional<std::filesystem::path>& log_file,
-                                   int replayed_tests, const SessionFile& session);
+                                   int replayed_tests, const SessionFile& session,
+                                   const std::optional<std::filesystem::path>& earlier_results = std::nullopt);
 
 }  // namespace knifeedge

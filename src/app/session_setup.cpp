@@ -1,20 +1,16 @@
 // Opening the run's session file and reading back a session to resume.  To
 // find out whether a stored session ended by the user's choice, it is first
-// replayed without a window, which takes a few milliseconds: when the
-// dialogue returned, the last key it took was the one that ended it.  The
-// same replay counts the reductions the replayed keys make.
+// replayed without a window (session_progress), which takes a few
+// milliseconds: when the dialogue returned, the last key it took was the
+// one that ended it.  The same replay counts the session's tests.
 #include "app/session_setup.h"
 
 #include <ctime>
-#include <memory>
-#include <sstream>
 
-#include "dialogue/dialogue.h"
+#include "app/session_progress.h"
 #include "platform/files/user_files.h"
-#include "platform/headless/headless_platform.h"
-#include "platform/headless/headless_run_status.h"
-#include "platform/keys/session_recorder.h"
-#include "screen/screen.h"
+#include "platform/keys/key_file_check.h"
+#include "platform/keys/session_work.h"
 
 namespace knifeedge {
 
@@ -44,45 +40,64 @@ SessionFile session_file_for(bool off, const std::optional<std::string>& file, b
     return {};
 }
 
-std::optional<ResumedSession> session_to_resume(const std::optional<std::string>& file, std::ostream& err) {
-    std::string error;
-    std::string path;
-    if (file) {
-        path = *file;
-    } else {
-        auto dir = sessions_dir(error);
-        auto newest = dir ? newest_session_file(*dir, error) : std::nullopt;
-        if (!newest) {
-            err << "knifeedge: " << error << '\n';
-            return std::nullopt;
-        }
-        path = newest->string();
-    }
+std::optional<std::vector<ScriptItem>> read_session_file(const std::string& path, std::string& error) {
     bool truncated = false;
     const auto text = read_regular_file(path, max_key_file_bytes, truncated, error);
     if (!text) {
-        err << "knifeedge: " << read_failure(path, error) << '\n';
+        error = read_failure(path, error);
         return std::nullopt;
     }
     if (truncated) {
-        err << "knifeedge: " << path << ":1:1: the session file is larger than 1 MiB\n";
+        error = path + ":1:1: the session file is larger than 1 MiB";
+        return std::nullopt;
+    }
+    if (const auto why = not_a_key_file(*text)) {
+        error = not_a_key_file_message(path, *why);
         return std::nullopt;
     }
     auto items = parse_key_script(*text, path, error);
-    if (!error.empty()) {
-        err << "knifeedge: " << error << '\n';
-        return std::nullopt;
-    }
-    std::erase_if(items, [](const ScriptItem& item) { return item.kind != ScriptItem::Kind::key; });
+    if (!error.empty()) return std::nullopt;
+    return items;
+}
 
-    HeadlessPlatform replay(items, std::nullopt);
-    RecordingKeySource counted(replay, {});
-    auto screen = std::make_unique<Screen>(replay, counted, replay);
-    std::ostringstream ignored;
-    int reductions = 0;
-    const int status = run_to_exit_status([&] { run_dialogue(*screen, [&](const Run&) { ++reductions; }); }, ignored);
-    if (status == 0 && counted.keys_taken() > 0) items.resize(counted.keys_taken() - 1);
-    return ResumedSession{std::move(items), reductions};
+std::optional<ResumedSession> session_to_resume(const std::optional<std::string>& file, std::ostream& err) {
+    std::string error;
+    std::optional<std::vector<ScriptItem>> items;
+    std::string path;
+    if (file) {
+        path = *file;
+        items = read_session_file(path, error);
+        if (!items) {
+            err << "knifeedge: " << error << '\n';
+            return std::nullopt;
+        }
+    } else {
+        // The newest session that holds work; files that cannot be taken
+        // up, and runs that only looked, are passed over.
+        auto dir = sessions_dir(error);
+        if (!dir) {
+            err << "knifeedge: " << error << '\n';
+            return std::nullopt;
+        }
+        for (const auto& candidate : session_files_newest_first(*dir, error)) {
+            std::string refused;
+            items = read_session_file(candidate.string(), refused);
+            if (items && holds_work(*items)) {
+                path = candidate.string();
+                break;
+            }
+            items.reset();
+        }
+        if (!items) {
+            err << "knifeedge: " << dir->string() << ": no kept session holds work to resume\n";
+            return std::nullopt;
+        }
+    }
+    std::erase_if(*items, [](const ScriptItem& item) { return item.kind != ScriptItem::Kind::key; });
+    const SessionProgress progress = session_progress(*items);
+    if (!file) err << "knifeedge: resuming " << path << ": " << progress.where << '\n';
+    if (progress.ended && progress.keys_taken > 0) items->resize(progress.keys_taken - 1);
+    return ResumedSession{std::move(*items), progress.tests, path};
 }
 
 }  // namespace knifeedge

@@ -42,13 +42,14 @@ TEST_F(SessionResume, ASessionEndedByChoice5ResumesWithoutTheKeyThatEndedIt) {
     struct Case {
         std::string file;
         std::string replayed;
-        int reductions;  // one after the readings, one after each curve's magnification
+        int reductions;  // tests: one after the readings, one after each new magnification
     };
     const Case cases[] = {
         {menu + "1 5", menu + "1 ", 1},
         {menu + "1 5" + "12x", menu + "1 ", 1},                  // keys after the end were never taken
         {"5" + menu.substr(1) + "5", "5" + menu.substr(1), 1},  // a 5 at the title is only the title's key
-        {menu + "1<shot> 2 \n5", menu + "1 2 \n", 2},            // shots are no keys
+        {menu + "1<shot> 2 \n5", menu + "1 2 \n", 1},            // shots are no keys; the kept magnification no test
+        {menu + "2 3\n5", menu + "2 3\n", 2},                    // a new magnification is a new test
         {menu + "<ahead>7" + "1 5", menu + "<ahead>71 ", 1},     // the key the reduction dropped stays
     };
     for (const auto& c : cases) {
@@ -94,7 +95,7 @@ TEST_F(SessionResume, WhatIsNoSessionIsRefusedInOneLineWithItsPlace) {
     const Case cases[] = {
         {std::nullopt, "", ":1:1: "},
         {"folder.keys", "", ":1:1: "},
-        {"utf8.keys", "x200\n\xC3(", ":2:1: "},
+        {"utf8.keys", "x200\n\xC3(", ": not a key file: it is not UTF-8 text"},
         {"name.keys", "x200\n1<Enterr>", ":2:2: "},
         {"open.keys", "x200\n\n<Esc", ":3:1: "},
     };

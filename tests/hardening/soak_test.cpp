@@ -1,13 +1,17 @@
 // Random sessions of the headless program with a fixed seed: every one must
 // end by its keys or by menu choice 5, in time, with nothing on standard
 // error, and leave a session file whose replay gives the same dumps and
-// tones.  tools/soak/soak.py makes the key files and runs them; a longer
+// tones (none when the keys hold no work); a passing soak leaves none of
+// its temporary folders behind.  tools/soak/soak.py makes the key files and runs them; a longer
 // soak is its --sessions and --seed.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <string>
+
+#include "temp_files.h"
 
 namespace {
 
@@ -15,7 +19,10 @@ std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 TEST(Soak, ThreeHundredRandomSessionsEndCleanlyAndReplayFromTheirSessionFiles) {
     const std::string script = std::string(KNIFEEDGE_TEST_DATA) + "/../tools/soak/soak.py";
-    const std::string command = "python3 " + quoted(script) + " --binary " + quoted(KNIFEEDGE_BINARY) +
+    // The soak's temporary folders go under a folder of this test's own.
+    const knifeedge::testing::TempFolder temp;
+    const std::string command = "TMPDIR=" + quoted(temp.path().string()) + " python3 " + quoted(script) +
+                                " --binary " + quoted(KNIFEEDGE_BINARY) +
                                 " --sessions 300 --seed 1 --jobs 4 --timeout 10 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr) << command;
@@ -32,6 +39,7 @@ TEST(Soak, ThreeHundredRandomSessionsEndCleanlyAndReplayFromTheirSessionFiles) {
         << output;
     EXPECT_GE(std::stoi(m[1]), 150) << output;
     EXPECT_EQ(std::stoi(m[1]) + std::stoi(m[2]), 300) << output;
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path())) << "the soak left folders behind";
 }
 
 }  // namespace

@@ -77,6 +77,10 @@ TEST_F(InstalledTree, EveryFileIsInItsPlace) {
         "share/doc/knifeedge/README.md",
         "share/doc/knifeedge/LICENSE",
         "share/doc/knifeedge/copyright",
+        // The guide beside the README, where the README's links find it.
+        "share/doc/knifeedge/docs/guide.md",
+        "share/doc/knifeedge/docs/prompts.html",
+        "share/doc/knifeedge/docs/pictures/10-curve.png",
     };
     if (KNIFEEDGE_WITH_SDL) expected.push_back("lib/knifeedge/knifeedge-window.so");
     for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
@@ -88,6 +92,16 @@ TEST_F(InstalledTree, EveryFileIsInItsPlace) {
             metainfo += entry.path().string().ends_with(".metainfo.xml");
     EXPECT_EQ(metainfo, 1) << "one AppStream file in share/metainfo";
     EXPECT_EQ(access(installed_binary().c_str(), X_OK), 0);
+}
+
+TEST_F(InstalledTree, TheMenuEntryOffersToContinueTheLastSession) {
+    const std::string entry = testing::contents(prefix() / "share/applications/knifeedge.desktop");
+    const std::size_t group = entry.find("\n[Desktop Action continue-last-session]\n");
+    ASSERT_NE(group, std::string::npos) << entry;
+    EXPECT_NE(entry.substr(0, group).find("\nActions=continue-last-session;\n"), std::string::npos) << entry;
+    const std::string action = entry.substr(group);
+    EXPECT_NE(action.find("\nName=Continue last session\n"), std::string::npos) << action;
+    EXPECT_NE(action.find("\nExec=knifeedge --resume\n"), std::string::npos) << action;
 }
 
 TEST_F(InstalledTree, HeadlessSessionDumpsWhatTheBuildTreeDumpsAndUsesNothingOfIt) {

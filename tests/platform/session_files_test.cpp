@@ -47,7 +47,7 @@ TEST_F(SessionFilesTest, NamesAreTheStartTimeToTheSecond) {
     EXPECT_EQ(sessions_dir(error), sessions());
 }
 
-TEST_F(SessionFilesTest, NewestIsTheLastStartedNonEmptySession) {
+TEST_F(SessionFilesTest, NonEmptySessionsComeNewestFirst) {
     fs::create_directories(sessions());
     const std::pair<const char*, const char*> files[] = {
         {"2026-12-31_142501.keys", "a"},   {"2026-12-31_142501-2.keys", "b"},
@@ -57,12 +57,14 @@ TEST_F(SessionFilesTest, NewestIsTheLastStartedNonEmptySession) {
     };
     for (const auto& [name, text] : files) std::ofstream(sessions() / name) << text;
     std::string error;
-    EXPECT_EQ(newest_session_file(sessions(), error), sessions() / "2026-12-31_142501-10.keys") << error;
+    const std::vector<fs::path> newest_first = {
+        sessions() / "2026-12-31_142501-10.keys", sessions() / "2026-12-31_142501-2.keys",
+        sessions() / "2026-12-31_142501.keys", sessions() / "2026-12-30_235959.keys"};
+    EXPECT_EQ(session_files_newest_first(sessions(), error), newest_first) << error;
+    EXPECT_EQ(session_start_text("2026-12-31_142501-10.keys"), "2026-12-31 14:25:01");
+    EXPECT_EQ(session_start_text("notes.keys"), "");
 
-    fs::remove(sessions() / "2026-12-31_142501-10.keys");
-    EXPECT_EQ(newest_session_file(sessions(), error), sessions() / "2026-12-31_142501-2.keys");
-
-    EXPECT_FALSE(newest_session_file(root_ / "none", error));
+    EXPECT_TRUE(session_files_newest_first(root_ / "none", error).empty());
     EXPECT_NE(error.find((root_ / "none").string()), std::string::npos) << error;
 }
 

@@ -168,9 +168,9 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
     ]);
     const saved = fs.readFileSync(await download.path(), 'utf8');
     const native = fs.readFileSync(results, 'utf8');
-    // Two reductions of four zones: the first magnification and the one
-    // asked again under the curve.
-    assert.equal(native.split('\r\n').length, 1 + 8 + 1);
+    // One test of four zones: the curve left with the magnification kept
+    // reduces the same test again, which makes no block.
+    assert.equal(native.split('\r\n').length, 1 + 4 + 1);
     assert.equal(withoutTimes(saved), withoutTimes(native));
     assert.match(saved.split('\r\n')[1].split(',')[1], /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d$/);
   });
@@ -378,15 +378,35 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
     assert.equal(await storedSession(), halfway);
   });
 
+  await t.test('a reload, one key, a reload again: Continue still reaches the readings', async () => {
+    await page.reload();
+    keysTaken = 0;
+    await programWaits();
+    await page.keyboard.press('x');  // the title's key: no work, nothing kept
+    ++keysTaken;
+    await programWaits();
+    await page.reload();
+    keysTaken = 0;
+    await programWaits();
+    assert.equal(await continueShown(), true);
+    await page.click('#continue-session');
+    keysTaken = keyCount(halfway);
+    await programWaits();
+    assert.equal(differences(await canvasPixels(page), dumpPng(halfwayDump, 1)), null, 'at the third reading');
+    assert.equal(await storedSession(), halfway);
+  });
+
   await t.test('after a reload the page offers to continue; keys on its buttons do not reach the program', async () => {
     await page.reload();
     keysTaken = 0;
     await programWaits();
     assert.equal(await continueShown(), true);
-    // Shift+Tab leaves the screen for the buttons; Tab goes along them.
+    // Shift+Tab leaves the screen for the buttons (the Sessions list's come
+    // last); Tab goes along them.
     await page.keyboard.press('Shift+Tab');
     await page.keyboard.press('Shift+Tab');
-    const focused = await page.evaluate(() => document.getElementById('controls').contains(document.activeElement) &&
+    const focused = await page.evaluate(() => (document.getElementById('controls').contains(document.activeElement) ||
+                                               document.getElementById('sessions').contains(document.activeElement)) &&
                                               document.activeElement.tagName);
     assert.equal(focused, 'BUTTON');
     for (const key of ['1', 'x', 'Tab']) await page.keyboard.press(key);
@@ -406,11 +426,23 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
     assert.equal(await storedSession(), whole.replaceAll('<shot>', ''));
   });
 
+  await t.test('the Sessions list shows each session newest first with its mirror and tests, and its results', async () => {
+    const rows = await page.$$eval('#sessions li', (items) => items.map((li) => li.textContent));
+    assert.ok(rows.length >= 2, JSON.stringify(rows));
+    assert.match(rows[0], /^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \u2014 200 mm, f 1200 mm, 4 zones \u2014 1 test \(this one\) Continue Save session Download results Delete$/);
+    const starts = rows.map((r) => r.slice(0, 19));
+    assert.deepEqual(starts, [...starts].sort().reverse(), 'newest first');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-results')]);
+    assert.match(download.suggestedFilename(), /^knifeedge-[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{6}(-[0-9]+)?\.csv$/);
+    const csv = fs.readFileSync(await download.path(), 'utf8');
+    assert.equal(csv.split('\r\n').length, 1 + 4 + 1, 'one test of four zones: the kept magnification made no block');
+  });
+
   await t.test('"Save session" gives a session file that replays headless to the same screen', async () => {
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-session')]);
     // Named by the run's start, with a number when an earlier run started in
     // the same second.
-    assert.match(download.suggestedFilename(), /^[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{6}(-[0-9]+)?\.keys$/);
+    assert.match(download.suggestedFilename(), /^knifeedge-[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{6}(-[0-9]+)?\.keys$/);
     const saved = path.join(dir, 'saved.keys');
     await download.saveAs(saved);
     assert.equal(fs.readFileSync(saved, 'utf8'), whole.replaceAll('<shot>', ''));
@@ -456,6 +488,28 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
     assert.equal(await continueShown(), true, 'the kept session can still be continued');
   });
 
+  await t.test('a results CSV, NUL bytes or text that is not UTF-8 opened are refused in a line', async () => {
+    const header = 'test,time,diameter_mm,focal_length_mm,conic_constant,zone_count,magnification,zone,' +
+      'outer_radius_mm,mean_radius_mm,zone_width_mm,drt0_mm,drt1_mm,reading_mm,observed_error_mm,' +
+      'correction_mm,corrected_error_mm,kn,slope,dh,height,surface_lambda_n,wavefront_lambda_n\r\n';
+    const cases = [
+      ['results.csv', Buffer.from(header + '1,2026-12-31T09:15:58+01:00,200\r\n'), /^results\.csv: not a key file: it is a results file/],
+      ['nul.keys', Buffer.from('x200\n\0\n', 'latin1'), /^nul\.keys: not a key file: it holds NUL bytes/],
+      ['latin1.keys', Buffer.from('x200\n\xe4\n', 'latin1'), /^latin1\.keys: not a key file: it is not UTF-8 text/],
+    ];
+    for (const [name, bytes, line] of cases) {
+      const file = path.join(dir, name);
+      fs.writeFileSync(file, bytes);
+      await page.evaluate(() => { document.getElementById('session-note').textContent = ''; });
+      const [chooser] = await Promise.all([page.waitForEvent('filechooser'), page.click('#open-session')]);
+      await chooser.setFiles(file);
+      await page.waitForFunction(() => document.getElementById('session-note').textContent !== '', null,
+                                 { timeout: 10000 });
+      assert.match(await page.textContent('#session-note'), line);
+      assert.equal(await page.evaluate(() => window.Module.knifeedge.waitingAfterKeys), 0, name + ' was typed');
+    }
+  });
+
   await t.test('a second tab keeps its own session and leaves the first one\'s alone', async () => {
     await page.click('#continue-session');
     keysTaken = keyCount(whole);
@@ -466,9 +520,12 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
     second.on('pageerror', (e) => errors.push(String(e)));
     await second.goto(pageUrl);
     await second.waitForFunction(() => window.Module.knifeedge.waitingAfterKeys === 0, null, { timeout: 20000 });
+    // The title's key, and a value begun: a session with work.
     await second.keyboard.press('x');
     await second.waitForFunction(() => window.Module.knifeedge.waitingAfterKeys === 1, null, { timeout: 20000 });
-    assert.equal(await storedSession(second), 'x');
+    await second.keyboard.press('2');
+    await second.waitForFunction(() => window.Module.knifeedge.waitingAfterKeys === 2, null, { timeout: 20000 });
+    assert.equal(await storedSession(second), 'x2');
     // The first tab types on; each tab's session is whole.
     await page.keyboard.press('1');
     ++keysTaken;
@@ -476,8 +533,28 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
     const sessions = await page.evaluate(() => Object.keys(window.localStorage)
       .filter((k) => k.startsWith('knifeedge.session.')).map((k) => window.localStorage.getItem(k)));
     assert.ok(sessions.includes(first + '1'), `the first tab's session is not kept whole: ${JSON.stringify(sessions)}`);
-    assert.ok(sessions.includes('x'), "the second tab's session is not kept");
+    assert.ok(sessions.includes('x2'), "the second tab's session is not kept");
     await second.close();
+  });
+
+  await t.test('a continued session begins with the earlier results as they stand, and a key after a button is the program\'s', async () => {
+    const earlier = await page.evaluate(() => window.knifeedgeSessions.results());
+    const earlierKeys = await storedSession();
+    const name = await page.evaluate(() => window.localStorage.getItem('knifeedge.last-session'));
+    assert.ok(earlier.split('\r\n').length > 2, earlier);
+    await page.reload();
+    keysTaken = 0;
+    await programWaits();
+    // The second tab's session is newer: this one is continued from the list.
+    await page.click(`#sessions li[data-session="${name}"] button:text-is("Continue")`);
+    keysTaken = keyCount(earlierKeys);
+    await programWaits();
+    assert.equal(await page.evaluate(() => window.knifeedgeSessions.results()), earlier, 'the replayed tests keep their times');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-session')]);
+    await download.path();
+    await page.keyboard.press(' ');
+    ++keysTaken;
+    await programWaits();
   });
 
   await t.test('a full storage costs a line under the screen, and the session goes on', async () => {
@@ -490,20 +567,37 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
       }
     });
     // The storage may still take a few characters: the table and the menu
-    // in turn until it takes no more.
+    // in turn until it takes no more.  Then the oldest sessions go, each
+    // named under the screen; once only the running one is left, the page
+    // says it keeps no more.
     let problem = '';
-    for (let n = 0; n < 40 && !/does not keep the session/.test(problem); ++n) {
-      await page.keyboard.press(n % 2 === 0 ? ' ' : '1');
-      ++keysTaken;
-      await programWaits();
-      problem = await page.textContent('#session-note');
-    }
+    const pressUntil = async (line) => {
+      for (let n = 0; n < 40 && !line.test(problem); ++n) {
+        await page.keyboard.press(n % 2 === 0 ? ' ' : '1');
+        ++keysTaken;
+        await programWaits();
+        problem = await page.textContent('#session-note');
+      }
+    };
+    await pressUntil(/removed from this browser \(its storage is full\)/);
+    assert.match(problem, /^The sessions? of \d{4}-\d\d-\d\d \d\d:\d\d:\d\d.* removed from this browser/);
+    await page.evaluate(() => {
+      const running = window.localStorage.getItem('knifeedge.last-session');
+      for (const k of Object.keys(window.localStorage))
+        if (k.startsWith('knifeedge.') && !k.endsWith(running) && k !== 'knifeedge.last-session') window.localStorage.removeItem(k);
+      for (let size = 1 << 20, n = 0; size >= 1; size >>= 1) {
+        for (;;) {
+          try { window.localStorage.setItem('filler2-' + n++, 'x'.repeat(size)); } catch (e) { break; }
+        }
+      }
+    });
+    await pressUntil(/does not keep the session/);
     assert.match(problem, /does not keep the session/);
     await page.keyboard.press('2');  // and the program takes keys on
     ++keysTaken;
     await programWaits();
     await page.evaluate(() => {
-      for (const k of Object.keys(window.localStorage)) if (k.startsWith('filler-')) window.localStorage.removeItem(k);
+      for (const k of Object.keys(window.localStorage)) if (k.startsWith('filler')) window.localStorage.removeItem(k);
     });
     assert.deepEqual(errors, []);
   });

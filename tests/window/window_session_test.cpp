@@ -602,7 +602,9 @@ TEST_F(KeptSession, ResumedAfterTheKillTheRestReachesTheTableAndCurveOfTheWholeS
     settled(window_id);
     type("5");
     EXPECT_EQ(program.wait_exit(10s), 0) << program.standard_error();
-    EXPECT_EQ(program.standard_error().find("session"), std::string::npos) << program.standard_error();
+    EXPECT_EQ(program.standard_error().find("not kept"), std::string::npos) << program.standard_error();
+    EXPECT_NE(program.standard_error().find("resuming " + killed.string() + ": readings"), std::string::npos)
+        << program.standard_error();
 
     // The killed run's file is as it was; the new one holds the whole
     // session and replays to its end.
@@ -616,9 +618,9 @@ TEST_F(KeptSession, ResumedAfterTheKillTheRestReachesTheTableAndCurveOfTheWholeS
     EXPECT_EQ(replay.exit_status, 0) << replay.report();
     EXPECT_TRUE(same_screen(replay.last(), headless.last()));
 
-    // Beside it, the results of both tests of the session, the one after
-    // the readings and the one after the curve's magnification; the killed
-    // run took no test and has no results file.
+    // Beside it, the results of the session's one test: the curve left
+    // with the magnification kept reduces the same inputs again, which is
+    // no new test; the killed run took no test and has no results file.
     std::filesystem::path results = resumed;
     results.replace_extension(".csv");
     std::istringstream rows(contents(results));
@@ -627,10 +629,41 @@ TEST_F(KeptSession, ResumedAfterTheKillTheRestReachesTheTableAndCurveOfTheWholeS
     std::getline(rows, row);
     EXPECT_EQ(row.rfind("test,time,", 0), 0u) << row;
     while (std::getline(rows, row)) tests.insert(row.substr(0, row.find(',')));
-    EXPECT_EQ(tests, (std::set<std::string>{"1", "2"}));
+    EXPECT_EQ(tests, (std::set<std::string>{"1"}));
     std::filesystem::path killed_results = killed;
     killed_results.replace_extension(".csv");
     EXPECT_FALSE(std::filesystem::exists(killed_results));
+}
+
+TEST_F(KeptSession, AStartThatOnlyLeftTheTitleKeepsNothingAndResumeFindsTheKilledSession) {
+    type_then_kill(halfway);
+    const e2e::Session headless = e2e::run_session(halfway);
+    {
+        // Started once from the menu, Enter at the title, closed again.
+        WindowedProgram glance(dir_);
+        ASSERT_GT(glance.pid(), 0);
+        const std::string window_id = testing::find_window("knifeedge");
+        ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << glance.standard_error();
+        testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
+        settled(window_id);
+        type("\n");
+        settled(window_id);
+        kill(glance.pid(), SIGINT);
+        EXPECT_EQ(glance.wait_exit(10s), 0) << glance.standard_error();
+        ASSERT_TRUE(testing::wait_window_gone("knifeedge"));
+    }
+    ASSERT_EQ(kept_sessions(dir_).size(), 1u) << "a run without a typed value keeps no file";
+    const std::filesystem::path killed = kept_sessions(dir_)[0];
+
+    WindowedProgram program(dir_, {"--resume"});
+    ASSERT_GT(program.pid(), 0);
+    const std::string window_id = testing::find_window("knifeedge");
+    ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
+    EXPECT_TRUE(comes_to_show(window_id, headless.last())) << "at the killed session's third reading";
+    kill(program.pid(), SIGINT);
+    EXPECT_EQ(program.wait_exit(10s), 0) << program.standard_error();
+    EXPECT_NE(program.standard_error().find("resuming " + killed.string() + ": readings 2 of 4"), std::string::npos)
+        << program.standard_error();
 }
 
 TEST_F(KeptSession, ASessionEndedByChoice5ResumesAtTheMainMenu) {
@@ -640,6 +673,14 @@ TEST_F(KeptSession, ASessionEndedByChoice5ResumesAtTheMainMenu) {
     ASSERT_TRUE(e2e::row_contains(headless.last(), 3, "Hauptmenu"));
     const auto file = dir_ / "ended.keys";
     std::ofstream(file, std::ios::binary) << to_menu << "1 5";
+    // Its results, as the run that took the test wrote them, at its time.
+    const auto first_log = dir_ / "first.csv";
+    std::string out, err;
+    ASSERT_EQ(e2e::run_binary({"--headless", "--keys", file.string(), "--log", first_log.string()}, dir_, out, err), 0)
+        << err;
+    const std::string earlier =
+        std::regex_replace(contents(first_log), std::regex(",[0-9T:+-]{25},"), ",2020-02-03T04:05:06+01:00,");
+    std::ofstream(dir_ / "ended.csv", std::ios::binary) << earlier;
 
     const auto log = dir_ / "mirror.csv";
     WindowedProgram program(dir_, {"--resume", file.string(), "--log", log.string()});
@@ -654,11 +695,13 @@ TEST_F(KeptSession, ASessionEndedByChoice5ResumesAtTheMainMenu) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(std::regex_replace(contents(files[0]), std::regex("<ahead>"), ""), to_menu + "1 5");
 
-    // The replayed test is in the new session's results, but not again in
-    // the mirror's log: the run that took it logged it.
+    // The replayed test is in the new session's results as the earlier
+    // session's file holds it, time and all, but not again in the mirror's
+    // log: the run that took it logged it.
     std::filesystem::path results = files[0];
     results.replace_extension(".csv");
     const std::string kept_results = contents(results);
+    EXPECT_EQ(kept_results, earlier);
     const std::string header = kept_results.substr(0, kept_results.find('\n') + 1);
     EXPECT_EQ(header.rfind("test,time,", 0), 0u) << kept_results;
     EXPECT_NE(kept_results.find("\n1,"), std::string::npos) << kept_results;
@@ -710,6 +753,56 @@ TEST_F(KeptSession, AnUnwritableSessionFolderCostsOneWarningLineAndTheSessionGoe
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_NE(err.find(sessions.string()), std::string::npos) << err;
         EXPECT_TRUE(kept_sessions(dir_).empty());
+    }
+}
+
+TEST_F(KeptSession, AFolderThatCannotBeWrittenShowsInTheWindowsTitle) {
+    const auto sessions = dir_ / "data" / "knifeedge" / "sessions";
+    std::filesystem::create_directories(sessions.parent_path());
+    std::ofstream(sessions) << "not a folder";
+    // A sound device, so that the title has nothing else to say.
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", (dir_ / "audio.raw").c_str(), 1);
+    WindowedProgram program(dir_);
+    ASSERT_GT(program.pid(), 0);
+    const std::string window_id = testing::find_window("knifeedge");
+    ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
+    testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
+    settled(window_id);
+    type("x");
+    settled(window_id);
+    EXPECT_EQ(testing::window_title(window_id), "knifeedge") << "no problem before a value is typed";
+    type("2");
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (testing::window_title(window_id) == "knifeedge" && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(testing::window_title(window_id), "knifeedge \u2014 session not kept: is not a folder");
+    kill(program.pid(), SIGINT);
+    EXPECT_EQ(program.wait_exit(10s), 0);
+    // Besides what the disk driver says of itself, one line of the program.
+    const std::string err = program.standard_error();
+    const auto own = std::regex_replace(err, std::regex("CRITICAL: [^\n]*\n"), "");
+    EXPECT_EQ(std::count(own.begin(), own.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(sessions.string()), std::string::npos) << err;
+}
+
+TEST_F(WindowSession, TheSoundLibrariesSayNothingOnlyTheProgramsOwnLine) {
+    // SDL's own choice of driver: on a machine without a sound device the
+    // libraries it tries complain, unless told to keep quiet.
+    unsetenv("SDL_AUDIODRIVER");
+    WindowedProgram program(dir_, {"--no-session"});
+    ASSERT_GT(program.pid(), 0);
+    const std::string window_id = testing::find_window("knifeedge");
+    ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
+    settled(window_id);
+    const std::string title = testing::window_title(window_id);
+    kill(program.pid(), SIGINT);
+    EXPECT_EQ(program.wait_exit(10s), 0);
+    const std::string err = program.standard_error();
+    EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    if (!err.empty()) {
+        EXPECT_EQ(err.rfind("knifeedge: no sound (", 0), 0u) << err;
+        EXPECT_EQ(title, "knifeedge \u2014 no sound");
     }
 }
 

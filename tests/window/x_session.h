@@ -231,26 +231,44 @@ inline std::optional<XPicture> parse_xwd(const std::string& data) {
     return picture;
 }
 
-// The X id of the first window named `name`, waiting up to ten seconds for
-// it to appear; empty when none does.
+// The title of the window `window_id` as X holds it (UTF-8), without its
+// line end.
+inline std::string window_title(const std::string& window_id) {
+    std::string title = run_command({"xdotool", "getwindowname", window_id}).out;
+    while (!title.empty() && title.back() == '\n') title.pop_back();
+    return title;
+}
+
+// The X id of a window named `name`, or else of the class `name` (the
+// program's window, whatever problem its title shows; X's name search
+// passes over a title in UTF-8), now; empty when there is none.
+inline std::string window_id_of(const std::string& name) {
+    for (const char* by : {"--name", "--class"}) {
+        const CommandResult r = run_command({"xdotool", "search", by, "^" + name + "$"});
+        if (r.exit_status == 0 && !r.out.empty()) return r.out.substr(0, r.out.find('\n'));
+    }
+    return {};
+}
+
+// The X id of the first window found by window_id_of, waiting up to ten
+// seconds for it to appear; empty when none does.
 inline std::string find_window(const std::string& name) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
-        const CommandResult r = run_command({"xdotool", "search", "--name", "^" + name + "$"});
-        if (r.exit_status == 0 && !r.out.empty()) return r.out.substr(0, r.out.find('\n'));
+        const std::string id = window_id_of(name);
+        if (!id.empty()) return id;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return {};
 }
 
-// Waits up to ten seconds until no window has the name `name` any more:
+// Waits up to ten seconds until window_id_of finds none any more:
 // the X server takes down a killed program's window only once it sees the
 // connection closed.  True when none is left.
 inline bool wait_window_gone(const std::string& name) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
-        const CommandResult r = run_command({"xdotool", "search", "--name", "^" + name + "$"});
-        if (r.exit_status != 0 || r.out.empty()) return true;
+        if (window_id_of(name).empty()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;

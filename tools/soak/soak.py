@@ -15,7 +15,9 @@ and must end by its keys (status 3) or by menu choice 5 (status 0) within
 the time bound, with nothing on standard error and whole dumps.  Each run
 also keeps its session file (--session), and the replay of that file must
 end with the same status, the same dumps and the same tones: the keys typed
-ahead and the one the reduction drops land where they did.  The key file
+ahead and the one the reduction drops land where they did.  A session whose
+keys hold no work (no character typed after the title's key) keeps no
+session file, and must not.  A passing soak leaves no folder behind.  The key file
 of a failing session is kept, with the command that replays it.
 
     soak.py --binary build/src/app/knifeedge --sessions 300 --seed 1
@@ -426,6 +428,23 @@ def dump_contents(dump_dir):
     return out
 
 
+KEY_TOKEN = re.compile(r"<([A-Za-z0-9]+)>|(.)", re.S)
+
+
+def holds_work(keys):
+    """Whether a key file types a character after the title's key: the rule
+    by which the program keeps a session file."""
+    taken = 0
+    for name, char in KEY_TOKEN.findall(keys):
+        if name and name.lower() in ("shot", "ahead"):
+            continue
+        is_char = name.lower() == "lt" if name else (char >= " " and char != "\x7f")
+        if taken > 0 and is_char:
+            return True
+        taken += 1
+    return False
+
+
 def check_replay(binary, session_path, dump_dir, status, timeout_s):
     """The session file's replay ends as the run did, on the same dumps and
     tones."""
@@ -465,7 +484,13 @@ def run_one(binary, seed, index, timeout_s, work):
     else:
         problem = check_dumps(dump_dir, status == 0, mirror)
     if problem is None:
-        problem = check_replay(binary, session_path, dump_dir, status, timeout_s)
+        if not holds_work(keys):
+            if os.path.exists(session_path):
+                problem = "a session without work keeps a session file"
+        elif not os.path.exists(session_path):
+            problem = "a session with work keeps no session file"
+        else:
+            problem = check_replay(binary, session_path, dump_dir, status, timeout_s)
     result = {"index": index, "status": status, "seconds": elapsed, "problem": problem, "stderr": err,
               "keys_length": len(keys)}
     if problem is None:

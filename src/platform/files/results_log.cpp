@@ -1,6 +1,7 @@
-// Opening a results file: open it for appending (created 0600 when
-// missing), then either write the header row into the empty file or read
-// back its first bytes and go on only if they are that header row.
+// Opening a results file: open it for appending (created when missing,
+// 0600 or by the umask), then either write the header row into the empty
+// file or read back its first bytes and go on only if they are that header
+// row.
 #include "platform/files/results_log.h"
 
 #include <utility>
@@ -8,9 +9,9 @@
 namespace knifeedge {
 
 std::optional<ResultsLog> ResultsLog::open(const std::filesystem::path& path, std::string_view header_row,
-                                           std::string& error) {
+                                           std::string& error, NewFile made_for) {
     bool was_empty = false;
-    std::optional<AppendFile> file = AppendFile::open_append(path, was_empty, error);
+    std::optional<AppendFile> file = AppendFile::open_append(path, was_empty, error, made_for);
     if (!file) return std::nullopt;
     if (was_empty) {
         if (!file->append_whole(header_row, error)) return std::nullopt;

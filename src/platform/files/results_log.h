@@ -21,7 +21,7 @@ public:
     // naming the file when it cannot be opened, is not a regular file, or
     // begins with anything but `header_row`.
     static std::optional<ResultsLog> open(const std::filesystem::path& path, std::string_view header_row,
-                                          std::string& error);
+                                          std::string& error, NewFile made_for = NewFile::private_data);
 
     // Appends one block with one write, whole or not at all; false and a
     // reason naming the file when it cannot take it.

@@ -1,6 +1,7 @@
 // Naming, finding and writing session files.
 #include "platform/files/session_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <system_error>
@@ -38,22 +39,28 @@ std::string session_file_name(const std::tm& start, int n) {
     return name + ".keys";
 }
 
-std::optional<std::filesystem::path> newest_session_file(const std::filesystem::path& dir, std::string& error) {
-    std::optional<std::filesystem::path> newest;
-    std::pair<std::string, int> newest_key;
+std::vector<std::filesystem::path> session_files_newest_first(const std::filesystem::path& dir, std::string& error) {
+    std::vector<std::pair<std::pair<std::string, int>, std::filesystem::path>> found;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const auto key = parse_session_name(it->path().filename().string());
         if (!key) continue;
         std::error_code size_ec;
         if (!it->is_regular_file(size_ec) || it->file_size(size_ec) == 0 || size_ec) continue;
-        if (!newest || *key > newest_key) {
-            newest = it->path();
-            newest_key = *key;
-        }
+        found.emplace_back(*key, it->path());
     }
-    if (!newest) error = dir.string() + ": no session file to resume";
-    return newest;
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::filesystem::path> files;
+    for (auto& entry : found) files.push_back(std::move(entry.second));
+    if (files.empty()) error = dir.string() + ": no session file to resume";
+    return files;
+}
+
+std::string session_start_text(const std::string& file_name) {
+    const auto key = parse_session_name(file_name);
+    if (!key) return {};
+    const std::string& t = key->first;  // YYYY-MM-DD_HHMMSS
+    return t.substr(0, 10) + " " + t.substr(11, 2) + ":" + t.substr(13, 2) + ":" + t.substr(15, 2);
 }
 
 SessionFile SessionFile::at_path(std::filesystem::path path, std::ostream& warnings) {
@@ -75,7 +82,7 @@ SessionFile SessionFile::in_sessions_dir(const std::tm& start, std::ostream& war
 bool SessionFile::open() {
     std::string error;
     if (where_ == Where::path) {
-        file_ = AppendFile::create_new(path_, error);
+        file_ = AppendFile::create_new(path_, error, NewFile::named_by_user);
     } else {
         auto dir = sessions_dir(error);
         if (dir && make_private_dirs(*dir, error)) {

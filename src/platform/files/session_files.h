@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files/user_files.h"
 
@@ -26,15 +27,20 @@ std::optional<std::filesystem::path> sessions_dir(std::string& error);
 // for the n-th run that started in that second.
 std::string session_file_name(const std::tm& start, int n = 1);
 
-// The file of the run that started last among the non-empty session files
-// of `dir`; nullopt and a reason when there is none.
-std::optional<std::filesystem::path> newest_session_file(const std::filesystem::path& dir, std::string& error);
+// The non-empty session files of `dir` (by their names), the run that
+// started last first; empty and a reason when there is none.
+std::vector<std::filesystem::path> session_files_newest_first(const std::filesystem::path& dir, std::string& error);
+
+// A session file's start time from its name, "2026-12-31 14:25:01"; empty
+// for a name that is not a session file's.
+std::string session_start_text(const std::string& file_name);
 
 class SessionFile {
 public:
     // Keeps nothing.
     SessionFile() = default;
-    // Keeps the keys in `path`, which must not exist yet.
+    // Keeps the keys in `path`, which must not exist yet (a file the user
+    // names: it is made by the umask).
     static SessionFile at_path(std::filesystem::path path, std::ostream& warnings);
     // Keeps the keys in a new file of the sessions folder, named by `start`;
     // the folder is made (0700) when the first key comes.
@@ -46,6 +52,8 @@ public:
 
     // The file the keys go to, once it has been made.
     const std::optional<std::filesystem::path>& path() const { return made_path_; }
+    // Whether the file is one the user named (--session).
+    bool named_by_user() const { return where_ == Where::path; }
 
 private:
     bool open();

@@ -18,6 +18,8 @@ namespace knifeedge {
 
 namespace {
 
+mode_t mode_for(NewFile made_for) { return made_for == NewFile::named_by_user ? 0666 : 0600; }
+
 std::string reason(const std::filesystem::path& path, int err) {
     return path.string() + ": " + std::strerror(err);
 }
@@ -75,8 +77,10 @@ bool make_private_dirs(const std::filesystem::path& dir, std::string& error) {
     return true;
 }
 
-std::optional<AppendFile> AppendFile::create_new(const std::filesystem::path& path, std::string& error) {
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+std::optional<AppendFile> AppendFile::create_new(const std::filesystem::path& path, std::string& error,
+                                                 NewFile made_for) {
+    const int fd =
+        open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode_for(made_for));
     if (fd < 0) {
         error = reason(path, errno);
         return std::nullopt;
@@ -85,8 +89,8 @@ std::optional<AppendFile> AppendFile::create_new(const std::filesystem::path& pa
 }
 
 std::optional<AppendFile> AppendFile::open_append(const std::filesystem::path& path, bool& was_empty,
-                                                  std::string& error) {
-    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+                                                  std::string& error, NewFile made_for) {
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, mode_for(made_for));
     if (fd < 0) {
         error = errno == EISDIR ? path.string() + ": is a folder, not a file" : reason(path, errno);
         return std::nullopt;

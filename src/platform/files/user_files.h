@@ -2,7 +2,8 @@
 // they are written.  Folders the program makes are 0700, files 0600.  A file
 // is only ever appended to, one write per record, so that a killed program
 // loses nothing it had already written; a file the program did not create in
-// this run is never truncated or rewritten.  Every failure is a one-line
+// this run is never truncated or rewritten.  A file the user names is made
+// by the umask instead.  Every failure is a one-line
 // reason for the caller to report; none of these throws.
 #pragma once
 
@@ -23,17 +24,23 @@ std::optional<std::filesystem::path> user_data_dir(std::string& error);
 // it stands as a folder afterwards.
 bool make_private_dirs(const std::filesystem::path& dir, std::string& error);
 
+// Who a new file is made for: the program's own data (0600), or a file the
+// user named on the command line (0666 less the umask, as other tools make
+// theirs).
+enum class NewFile { private_data, named_by_user };
+
 // A regular file open for appending only.  Move-only; closes on destruction.
 class AppendFile {
 public:
-    // A file that did not exist before (it is created 0600, exclusively: a
-    // file of the same name, maybe another run's, is left alone).
-    static std::optional<AppendFile> create_new(const std::filesystem::path& path, std::string& error);
-    // An existing regular file, or a new one (0600).  `was_empty` tells
+    // A file that did not exist before (it is created exclusively: a file
+    // of the same name, maybe another run's, is left alone).
+    static std::optional<AppendFile> create_new(const std::filesystem::path& path, std::string& error,
+                                                NewFile made_for = NewFile::private_data);
+    // An existing regular file, or a new one.  `was_empty` tells
     // whether it held nothing when opened.  A folder, a FIFO or a device is
     // refused without blocking.
     static std::optional<AppendFile> open_append(const std::filesystem::path& path, bool& was_empty,
-                                                 std::string& error);
+                                                 std::string& error, NewFile made_for = NewFile::private_data);
 
     AppendFile(AppendFile&& other) noexcept;
     AppendFile& operator=(AppendFile&& other) noexcept;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/files/user_files.h"
+#include "platform/keys/key_file_check.h"
 #include "platform/keys/key_texts.h"
 #include "screen/cp437.h"
 
@@ -174,6 +175,10 @@ std::optional<std::vector<ScriptItem>> read_key_file(const std::string& path, st
     }
     if (larger) {
         error = path + ": a key file may hold at most 1 MiB (" + std::to_string(max_key_file_bytes) + " bytes)";
+        return std::nullopt;
+    }
+    if (const auto why = not_a_key_file(*text)) {
+        error = not_a_key_file_message(path, *why);
         return std::nullopt;
     }
     auto items = parse_key_script(*text, path, error);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/keys/key_file_check.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
 #include "screen/palette.h"
@@ -152,6 +153,10 @@ void WebPlatform::take_page_replay() {
     if (!replay_text) return;
     if (replay_text->text.size() > max_key_file_bytes) {
         page_session_problem(replay_text->name + ": the session file is larger than 1 MiB");
+        return;
+    }
+    if (const auto why = not_a_key_file(replay_text->text)) {
+        page_session_problem(not_a_key_file_message(replay_text->name, *why));
         return;
     }
     std::string error;

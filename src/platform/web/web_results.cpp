@@ -1,8 +1,8 @@
 // A reduced run in, the session's CSV text out to the page: the same rows
-// the native program writes, with the page's local time.  The text is kept
-// under localStorage "knifeedge.results.csv" (and as
-// Module.knifeedge.resultsCsv, for a browser that keeps no storage); the
-// first reduction of a session replaces what an earlier session left.
+// the native program writes, with the page's local time.  The page keeps
+// the text beside the session it belongs to (Module.knifeedge.keepResults,
+// and as Module.knifeedge.resultsCsv, for a browser that keeps no
+// storage).  A reduction that repeats the one before makes no block.
 #include "platform/web/web_results.h"
 
 #include <emscripten.h>
@@ -28,17 +28,14 @@ EM_JS(void, js_local_time, (char* text, int size), {
 EM_JS(void, js_keep_results, (const char* csv), {
     const text = UTF8ToString(csv);
     Module.knifeedge.resultsCsv = text;
-    try {
-        localStorage.setItem('knifeedge.results.csv', text);
-    } catch (e) {
-        console.error('knifeedge: the results could not be kept in the browser: ' + e);
-    }
+    if (Module.knifeedge.keepResults) Module.knifeedge.keepResults(text);
     document.dispatchEvent(new Event('knifeedge-results'));
 });
 
 }  // namespace
 
 void WebResults::record(const Run& run) {
+    if (repeats_.is_repeat(run)) return;
     char time_text[64] = {};
     js_local_time(time_text, sizeof time_text);
     if (tests_ == 0) csv_ = std::string(results_csv_header());

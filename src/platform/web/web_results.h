@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialogue/dialogue.h"
+#include "presentation/repeated_run.h"
 
 namespace knifeedge {
 
@@ -23,6 +24,7 @@ public:
 private:
     std::string csv_;
     int tests_ = 0;
+    RepeatFilter repeats_;
 };
 
 }  // namespace knifeedge

@@ -3,6 +3,8 @@
 // been played out, so tones join without a gap.
 #include "platform/window/sdl_tone_player.h"
 
+#include "platform/window/quiet_audio_libraries.h"
+
 #include <SDL.h>
 
 #include <chrono>
@@ -90,6 +92,7 @@ struct SdlTonePlayer::Device {
 
 SdlTonePlayer::SdlTonePlayer() : device_(std::make_unique<Device>()) {
     Device& d = *device_;
+    quiet_audio_libraries();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "knifeedge: no sound (%s); the tones stay silent\n", SDL_GetError());
         return;

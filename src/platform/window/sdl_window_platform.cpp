@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -57,6 +58,7 @@ public:
     std::string poll_key() override;
     void play_tone(float freq_hz, float duration_ticks) override;
     void type_first(std::vector<ScriptItem> keys) override;
+    void show_problem(std::string_view few_words) override;
 
 private:
     void pump_events(int wait_ms);
@@ -70,7 +72,10 @@ private:
     bool cursor_lit(Clock::time_point now) const;
     int wait_for_events_ms(Clock::time_point now) const;
     void open_tones() {
-        if (!tones_) tones_ = std::make_unique<SdlTonePlayer>();
+        if (tones_) return;
+        tones_ = std::make_unique<SdlTonePlayer>();
+        // Said in the title too, unless a problem of the program's stands there.
+        if (tones_->silent() && !problem_shown_) show_problem("no sound");
     }
 
     bool video_up_ = false;
@@ -78,6 +83,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::unique_ptr<SdlTonePlayer> tones_;
+    bool problem_shown_ = false;
 
     std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(
         static_cast<std::size_t>(screen_area_width_px) * screen_area_height_px, 0xFF000000u);
@@ -176,6 +182,22 @@ SDL_Texture* SdlWindowPlatform::make_texture() {
                                              screen_area_width_px, screen_area_height_px);
     if (texture != nullptr) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     return texture;
+}
+
+void SdlWindowPlatform::show_problem(std::string_view few_words) {
+    problem_shown_ = !few_words.empty();
+    const std::string title =
+        few_words.empty() ? std::string(window_title) : std::string(window_title) + " \u2014 " + std::string(few_words);
+    if (window_ == nullptr) return;
+    // SDL hands X the title through the C library's multibyte conversion,
+    // which takes the text for UTF-8 only in a UTF-8 locale; the program
+    // itself runs in the "C" locale.  Only the character type is switched,
+    // and only for this call.
+    const char* before = std::setlocale(LC_CTYPE, nullptr);
+    const std::string kept = before != nullptr ? before : "C";
+    const bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    SDL_SetWindowTitle(window_, title.c_str());
+    if (utf8) std::setlocale(LC_CTYPE, kept.c_str());
 }
 
 SdlWindowPlatform::~SdlWindowPlatform() {

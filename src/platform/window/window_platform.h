@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/keys/key_script.h"
@@ -20,6 +21,12 @@ public:
     // nothing), one marked `ahead` at the very next poll, as the keys of a
     // run without a window do.  Shots are passed over.
     virtual void type_first(std::vector<ScriptItem> keys) = 0;
+
+    // Shows a problem where the user looks, besides its line on standard
+    // error: the window's title becomes "knifeedge — " and `few_words`
+    // (UTF-8, "session not kept: disk full"), or plain "knifeedge" again
+    // for empty words.  Each call replaces the words of the one before.
+    virtual void show_problem(std::string_view few_words) = 0;
 };
 
 // Why no window can open when the environment names no desktop at all
