@@ -84,13 +84,14 @@ test('a whole session tapped on the key pad of a phone', { timeout: 180000 }, as
     assert.equal(kept, whole.replaceAll('<shot>', ''));
     const [download] = await Promise.all([
       page.waitForEvent('download', { timeout: 10000 }),
-      page.getByRole('button', { name: 'Download results' }).tap(),
+      page.locator('#download-results').tap(),
     ]);
     const saved = fs.readFileSync(await download.path(), 'utf8');
-    // Four reductions of four zones: the first, the one asked again under
-    // the curve, the second test's, and the one under its curve.
+    // Two blocks of four zones: the first test's and the second's.  The
+    // reductions asked again under each curve keep the magnification, repeat
+    // the test before them and add no block.
     const native = fs.readFileSync(log, 'utf8');
-    assert.equal(native.split('\r\n').length, 1 + 4 * 4 + 1);
+    assert.equal(native.split('\r\n').length, 1 + 2 * 4 + 1);
     assert.equal(withoutTimes(saved), withoutTimes(native));
   });
 
