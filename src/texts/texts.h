@@ -106,9 +106,7 @@ extern const Texts german_texts;
 // The same screens in English.
 extern const Texts english_texts;
 
-// The set of a language code ("de", "en"), or nullptr.
+// The set of a language code, "de" or "en", or nullptr.
 const Texts* texts_for_language(std::string_view code);
-// The codes texts_for_language knows, for a message: "de, en".
-inline constexpr std::string_view language_codes = "de, en";
 
 }  // namespace knifeedge
