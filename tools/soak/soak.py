@@ -15,10 +15,14 @@ and must end by its keys (status 3) or by menu choice 5 (status 0) within
 the time bound, with nothing on standard error and whole dumps.  Each run
 also keeps its session file (--session), and the replay of that file must
 end with the same status, the same dumps and the same tones: the keys typed
-ahead and the one the reduction drops land where they did.  The key file
-of a failing session is kept, with the command that replays it.
+ahead and the one the reduction drops land where they did.  With --texts
+(the knifeedge-texts tool, which prints the program's table of texts) each
+session runs once more with --language en: it must end the same, with the
+same tones and dumps, no German text that has a translation on any screen,
+and the table and the curve the same, cell for cell.  The key file of a
+failing session is kept, with the command that replays it.
 
-    soak.py --binary build/src/app/knifeedge --sessions 300 --seed 1
+    soak.py --binary build/src/app/knifeedge --sessions 300 --seed 1 --texts build/tools/texts/knifeedge-texts
 
 Session k of seed s is the same key file on every machine, so a failure is
 replayed with --seed s --only k.  The generator follows the dialogue with a
@@ -143,6 +147,7 @@ class Session:
         self.magnification = 0.0
         self.curve_was_shown = False
         self.mirror = None
+        self.results_shown_at = []  # where in keys the table or the curve stands
 
     # ---- answers
 
@@ -278,6 +283,8 @@ class Session:
         for _ in range(rounds):
             choice = rng.choice([1, 1, 2, 2, 2, 3, 3, 4])
             self.menu_key(choice)
+            if choice in (1, 2):
+                self.results_shown_at.append(len(self.keys))
             if choice == 1:
                 self.any_key()
             elif choice == 2:
@@ -304,6 +311,15 @@ class Session:
             self.keys += ["1", "2", "x"]
         return "".join(self.keys)
 
+    def keys_with_shots(self):
+        """The session's keys with a <shot> wherever the table or the curve
+        stands."""
+        keys = list(self.keys)
+        for at in reversed(self.results_shown_at):
+            if at <= len(keys):
+                keys.insert(at, "<shot>")
+        return "".join(keys)
+
 
 def session_walk(seed, index):
     """The key file of session `index` of `seed`, and the mirror of its last
@@ -312,6 +328,13 @@ def session_walk(seed, index):
     session = Session(rng)
     keys = session.walk()
     return keys, session.mirror
+
+
+def session_keys_with_shots(seed, index):
+    rng = random.Random("knifeedge soak %d %d" % (seed, index))
+    session = Session(rng)
+    session.walk()
+    return session.keys_with_shots()
 
 
 def session_keys(seed, index):
@@ -443,7 +466,61 @@ def check_replay(binary, session_path, dump_dir, status, timeout_s):
     return None
 
 
-def run_one(binary, seed, index, timeout_s, work):
+def read_texts(tool):
+    """The translated texts of the program's table: (German, English) as the
+    screen shows them, blanks trimmed, a picture's field left out."""
+    out = subprocess.run([tool], capture_output=True, check=True).stdout.decode("utf-8")
+    pairs = []
+    for line in out.splitlines():
+        name, placement, fit, columns, german, english = line.split("\t")
+        if german == english:
+            continue
+        if fit == "picture":
+            german, english = german[:german.index("#")], english[:english.index("#")]
+        pairs.append((german.strip(" "), english.strip(" ")))
+    return pairs
+
+
+def dump_rows(dump_dir, name):
+    with open(os.path.join(dump_dir, name), encoding="utf-8") as f:
+        return f.read().split("\n")
+
+
+def check_english(binary, shots_path, folder, status, timeout_s, translated):
+    """The keys with a <shot> at every table and curve, in German and with
+    --language en: the same end, tones and dumps; no German text that has a
+    translation in English; the table's numbers and the curve the same."""
+    dump_dir, english_dir = os.path.join(folder, "shots-de"), os.path.join(folder, "shots-en")
+    for language, folder_of_dumps in (("de", dump_dir), ("en", english_dir)):
+        ended, err = run_headless(binary, ["--keys", shots_path, "--dump", folder_of_dumps, "--language", language],
+                                  timeout_s)
+        if ended != status:
+            return "with --language %s and shots the session ends with status %s, not %s" % (language, ended, status)
+    german, english = dump_contents(dump_dir), dump_contents(english_dir)
+    if sorted(german) != sorted(english):
+        return "in English the session dumps %s, not %s" % (sorted(english), sorted(german))
+    if german.get("tones.txt") != english.get("tones.txt"):
+        return "in English the session plays other tones"
+    for name in sorted(n for n in german if re.fullmatch(r"[0-9]{4}\.txt", n)):
+        de, en = dump_rows(dump_dir, name), dump_rows(english_dir, name)
+        screen = "\n".join(en)
+        for word, _ in translated:
+            if word in screen:
+                return "the English screen %s shows %r" % (name, word)
+        # The table: every row but the two of headings; the curve, freshly
+        # drawn: its graph and header above the input row.
+        same_rows = []
+        if len(de) >= 30 and "AUS.RAD." in de[1]:
+            same_rows = [r for r in range(30) if r not in (1, 15)]
+        elif len(de) >= 30 and "D = mm." in de[2] and "D = mm." in en[2]:
+            same_rows = list(range(27))
+        for r in same_rows:
+            if de[r] != en[r]:
+                return "the English screen %s differs in row %d: %r, not %r" % (name, r + 1, en[r], de[r])
+    return None
+
+
+def run_one(binary, seed, index, timeout_s, work, translated):
     keys, mirror = session_walk(seed, index)
     folder = tempfile.mkdtemp(prefix="s%d-%d-" % (seed, index), dir=work)
     keys_path = os.path.join(folder, "keys.txt")
@@ -466,6 +543,11 @@ def run_one(binary, seed, index, timeout_s, work):
         problem = check_dumps(dump_dir, status == 0, mirror)
     if problem is None:
         problem = check_replay(binary, session_path, dump_dir, status, timeout_s)
+    if problem is None and translated:
+        shots_path = os.path.join(folder, "shots.txt")
+        with open(shots_path, "w", encoding="utf-8") as f:
+            f.write(session_keys_with_shots(seed, index))
+        problem = check_english(binary, shots_path, folder, status, timeout_s, translated)
     result = {"index": index, "status": status, "seconds": elapsed, "problem": problem, "stderr": err,
               "keys_length": len(keys)}
     if problem is None:
@@ -485,6 +567,7 @@ def main(argv):
     parser.add_argument("--timeout", type=float, default=10.0, help="seconds per session")
     parser.add_argument("--keep", help="folder for the sessions that fail (default: a new temporary one)")
     parser.add_argument("--print-keys", action="store_true", help="print the key file of --only and stop")
+    parser.add_argument("--texts", help="the knifeedge-texts tool: also run every session in English")
     args = parser.parse_args(argv)
 
     if args.print_keys:
@@ -494,6 +577,7 @@ def main(argv):
     if not os.access(binary, os.X_OK):
         print("soak: %s is not an executable" % binary, file=sys.stderr)
         return 2
+    translated = read_texts(os.path.abspath(args.texts)) if args.texts else []
     work = args.keep or tempfile.mkdtemp(prefix="knifeedge-soak-")
     os.makedirs(work, exist_ok=True)
     indices = [args.only] if args.only is not None else list(range(args.sessions))
@@ -501,7 +585,7 @@ def main(argv):
     start = time.monotonic()
     results = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        futures = [pool.submit(run_one, binary, args.seed, i, args.timeout, work) for i in indices]
+        futures = [pool.submit(run_one, binary, args.seed, i, args.timeout, work, translated) for i in indices]
         for future in concurrent.futures.as_completed(futures):
             results.append(future.result())
     elapsed = time.monotonic() - start
