@@ -36,5 +36,11 @@ add_custom_command(OUTPUT ${web_site_dir}/prompts.html
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/prompts.html ${web_site_dir}/prompts.html
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/prompts.html
   VERBATIM)
-add_custom_target(knifeedge_page DEPENDS ${web_site_dir}/index.html ${web_site_dir}/prompts.html)
+# The page's language switch.
+add_custom_command(OUTPUT ${web_site_dir}/language.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/language.js ${web_site_dir}/language.js
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/language.js
+  VERBATIM)
+add_custom_target(knifeedge_page DEPENDS ${web_site_dir}/index.html ${web_site_dir}/prompts.html
+  ${web_site_dir}/language.js)
 add_dependencies(knifeedge_web knifeedge_page)
