@@ -68,8 +68,8 @@ const Texts english_texts = {
     .panel_conic_constant = " Conic constant .........   ###",
     .panel_zone_count = " Number of zones ........    ##",
 
-    .table_headings = {"OUTER RAD.", "MEAN RAD.", "ZONE WIDTH", " THEO(0)", " THEO(1)", " READING", "OBS.ERROR",
-                       "CORRECTION", "CORR.ERROR", "  < KN >", "  SLOPE", " < DH >"},
+    .table_headings = {"OUTER RAD.", " MEAN RAD.", "ZONE WIDTH", " THEO(0)", " THEO(1)", " READING", "OBS.ERROR",
+                       "CORRECTION", " CORR.ERR.", "  < KN >", "  SLOPE", " < DH >"},
 
     .curve_origin = "0",
     .curve_diameter = "D = mm.",
