@@ -1,8 +1,7 @@
 // The guide's pictures: scripts/guide-pictures.sh makes one from every key
 // file of docs/sessions with the program under test, and each committed
-// picture in docs/pictures (and in docs/pictures/en, the same keys in
-// English) holds, pixel for pixel, what it makes, so the guide never shows
-// an old screen.  Every picture is shown in the guide, and
+// picture in docs/pictures holds, pixel for pixel, what it makes, so the
+// guide never shows an old screen.  Every picture is shown in the guide, and
 // every picture the guide and the README show is there.
 #include <gtest/gtest.h>
 
@@ -46,23 +45,21 @@ TEST(GuidePictures, CommittedPicturesAreTheScreensTheScriptMakes) {
 
     const auto sessions = stems(docs / "sessions", ".keys");
     ASSERT_FALSE(sessions.empty());
-    for (const std::string folder : {"pictures", "pictures/en"}) {
-        EXPECT_EQ(stems(made / folder, ".png"), sessions) << "one picture for every key file in " << folder;
-        EXPECT_EQ(stems(docs / folder, ".png"), sessions)
-            << "docs/" << folder << " holds a picture for every key file of docs/sessions and no other";
+    EXPECT_EQ(stems(made / "pictures", ".png"), sessions) << "one picture for every key file";
+    EXPECT_EQ(stems(docs / "pictures", ".png"), sessions)
+        << "docs/pictures holds a picture for every key file of docs/sessions and no other";
 
-        for (const auto& name : sessions) {
-            std::string error;
-            const auto fresh = read_png((made / folder / (name + ".png")).string(), &error);
-            ASSERT_TRUE(fresh) << error;
-            const auto committed = read_png((docs / folder / (name + ".png")).string(), &error);
-            ASSERT_TRUE(committed) << error << " (run scripts/guide-pictures.sh)";
-            EXPECT_EQ(committed->width, fresh->width) << name;
-            EXPECT_EQ(committed->height, fresh->height) << name;
-            EXPECT_TRUE(committed->rgb == fresh->rgb)
-                << "docs/" << folder << "/" << name << ".png is not the screen docs/sessions/" << name
-                << ".keys leads to: run scripts/guide-pictures.sh and look at the guide again";
-        }
+    for (const auto& name : sessions) {
+        std::string error;
+        const auto fresh = read_png((made / "pictures" / (name + ".png")).string(), &error);
+        ASSERT_TRUE(fresh) << error;
+        const auto committed = read_png((docs / "pictures" / (name + ".png")).string(), &error);
+        ASSERT_TRUE(committed) << error << " (run scripts/guide-pictures.sh)";
+        EXPECT_EQ(committed->width, fresh->width) << name;
+        EXPECT_EQ(committed->height, fresh->height) << name;
+        EXPECT_TRUE(committed->rgb == fresh->rgb)
+            << "docs/pictures/" << name << ".png is not the screen docs/sessions/" << name
+            << ".keys leads to: run scripts/guide-pictures.sh and look at the guide again";
     }
 }
 
@@ -70,8 +67,7 @@ TEST(GuidePictures, TheGuideShowsEveryPictureAndEveryPictureShownIsThere) {
     const fs::path docs = guide::repository() / "docs";
     const auto in_guide = shown_pictures(testing::contents(docs / "guide.md"));
     std::set<std::string> expected;
-    for (const std::string folder : {"pictures", "pictures/en"})
-        for (const auto& name : stems(docs / folder, ".png")) expected.insert(folder + "/" + name + ".png");
+    for (const auto& name : stems(docs / "pictures", ".png")) expected.insert("pictures/" + name + ".png");
     EXPECT_EQ(in_guide, expected);
 
     const auto in_readme = shown_pictures(testing::contents(guide::repository() / "README.md"));
