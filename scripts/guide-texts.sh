@@ -54,17 +54,17 @@ function trimmed(s) {
 }
 # The template with every {name}, {name=NUMBER} and {name~} replaced by the
 # text of that name in `set`.
-function expanded(template, set,    out, brace, shut, spec, name, value, text, field) {
+function expanded(template, set,    out, brace, shut, item, name, value, text, field) {
     out = ""
     while ((brace = index(template, "{")) > 0) {
         shut = index(template, "}")
-        spec = substr(template, brace + 1, shut - brace - 1)
+        item = substr(template, brace + 1, shut - brace - 1)
         out = out substr(template, 1, brace - 1)
         template = substr(template, shut + 1)
-        name = spec
+        name = item
         value = ""
-        if (spec ~ /=/) { name = substr(spec, 1, index(spec, "=") - 1); value = substr(spec, index(spec, "=") + 1) }
-        if (spec ~ /~$/) name = substr(spec, 1, length(spec) - 1)
+        if (item ~ /=/) { name = substr(item, 1, index(item, "=") - 1); value = substr(item, index(item, "=") + 1) }
+        if (item ~ /~$/) name = substr(item, 1, length(item) - 1)
         if (!(name in german)) {
             print "docs/guide-texts.tsv:" NR ": no text \"" name "\" in the program" > "/dev/stderr"
             failed = 1
@@ -76,7 +76,7 @@ function expanded(template, set,    out, brace, shut, spec, name, value, text, f
             text = substr(text, 1, RSTART - 1) field substr(text, RSTART + RLENGTH)
         }
         # The lambda stands at the right of its gap, against a "/".
-        if (spec ~ /~$/) { gsub(/   \//, " λ/", text); gsub(/   /, " λ ", text) }
+        if (item ~ /~$/) { gsub(/   \//, " λ/", text); gsub(/   /, " λ ", text) }
         out = out text
     }
     return trimmed(out template)
