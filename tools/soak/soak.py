@@ -321,20 +321,22 @@ class Session:
         return "".join(keys)
 
 
+def walked_session(seed, index):
+    """Session `index` of `seed`, walked through."""
+    session = Session(random.Random("knifeedge soak %d %d" % (seed, index)))
+    session.walk()
+    return session
+
+
 def session_walk(seed, index):
     """The key file of session `index` of `seed`, and the mirror of its last
     parameter entry (diameter, focal length, zone count)."""
-    rng = random.Random("knifeedge soak %d %d" % (seed, index))
-    session = Session(rng)
-    keys = session.walk()
-    return keys, session.mirror
+    session = walked_session(seed, index)
+    return "".join(session.keys), session.mirror
 
 
 def session_keys_with_shots(seed, index):
-    rng = random.Random("knifeedge soak %d %d" % (seed, index))
-    session = Session(rng)
-    session.walk()
-    return session.keys_with_shots()
+    return walked_session(seed, index).keys_with_shots()
 
 
 def session_keys(seed, index):
