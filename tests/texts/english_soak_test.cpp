@@ -1,7 +1,8 @@
 // Random sessions in English: tools/soak/soak.py runs each of them in German
 // and again with --language en, with a shot at every table and curve; they
 // must end alike, with the same tones and dumps, no German text that has a
-// translation on an English screen, and the table and the curve the same.
+// translation on an English screen, the table and the curve the same, and
+// the texts of the table and of the final menu where the German ones stand.
 #include <gtest/gtest.h>
 
 #include <cstdio>

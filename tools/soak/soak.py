@@ -19,7 +19,8 @@ ahead and the one the reduction drops land where they did.  With --texts
 (the knifeedge-texts tool, which prints the program's table of texts) each
 session runs once more with --language en: it must end the same, with the
 same tones and dumps, no German text that has a translation on any screen,
-and the table and the curve the same, cell for cell.  The key file of a
+the table and the curve the same, cell for cell, and on the table and the
+final menu every English text where its German text stands.  The key file of a
 failing session is kept, with the command that replays it.
 
     soak.py --binary build/src/app/knifeedge --sessions 300 --seed 1 --texts build/tools/texts/knifeedge-texts
@@ -469,18 +470,44 @@ def check_replay(binary, session_path, dump_dir, status, timeout_s):
 
 
 def read_texts(tool):
-    """The translated texts of the program's table: (German, English) as the
-    screen shows them, blanks trimmed, a picture's field left out."""
+    """The translated texts of the program's table, the longest German one
+    first: (German, English, placement, blanks before the German text,
+    blanks before the English one, width of the English text), the texts as
+    the screen shows them, blanks trimmed, a picture's field left out."""
     out = subprocess.run([tool], capture_output=True, check=True).stdout.decode("utf-8")
-    pairs = []
+    texts = []
     for line in out.splitlines():
         name, placement, fit, columns, german, english = line.split("\t")
         if german == english:
             continue
+        width = len(english)
         if fit == "picture":
             german, english = german[:german.index("#")], english[:english.index("#")]
-        pairs.append((german.strip(" "), english.strip(" ")))
-    return pairs
+        texts.append((german.strip(" "), english.strip(" "), placement, len(german) - len(german.lstrip(" ")),
+                      len(english) - len(english.lstrip(" ")), width))
+    return sorted(texts, key=lambda t: -len(t[0]))
+
+
+def misplaced_text(de, en, translated):
+    """The first English text that does not stand where its German text
+    stands on a freshly drawn screen (the same row, and the same start
+    column or centre), or None."""
+    masked = list(de)
+    for german, english, placement, german_blanks, english_blanks, width in translated:
+        for r, row in enumerate(masked):
+            c = row.find(german)
+            while c >= 0:
+                masked[r] = row = row[:c] + "\x01" * len(german) + row[c + len(german):]
+                if placement in ("column", "heading"):
+                    column = c - german_blanks + english_blanks
+                elif placement == "centred":
+                    column = round(41 - width / 2) - 1 + english_blanks
+                else:
+                    column = en[r].find(english)
+                if en[r][column:column + len(english)] != english:
+                    return "%r on row %d from column %d" % (english, r + 1, column + 1)
+                c = row.find(german)
+    return None
 
 
 def dump_rows(dump_dir, name):
@@ -503,10 +530,11 @@ def check_english(binary, shots_path, folder, status, timeout_s, translated):
         return "in English the session dumps %s, not %s" % (sorted(english), sorted(german))
     if german.get("tones.txt") != english.get("tones.txt"):
         return "in English the session plays other tones"
-    for name in sorted(n for n in german if re.fullmatch(r"[0-9]{4}\.txt", n)):
+    screens = sorted(n for n in german if re.fullmatch(r"[0-9]{4}\.txt", n))
+    for name in screens:
         de, en = dump_rows(dump_dir, name), dump_rows(english_dir, name)
         screen = "\n".join(en)
-        for word, _ in translated:
+        for word in (t[0] for t in translated):
             if word in screen:
                 return "the English screen %s shows %r" % (name, word)
         # The table: every row but the two of headings; the curve, freshly
@@ -519,6 +547,12 @@ def check_english(binary, shots_path, folder, status, timeout_s, translated):
         for r in same_rows:
             if de[r] != en[r]:
                 return "the English screen %s differs in row %d: %r, not %r" % (name, r + 1, en[r], de[r])
+        # The table, and the menu that a session ended by choice 5 leaves:
+        # drawn afresh, nothing typed over them.
+        if "AUS.RAD." in de[1] or (status == 0 and name == screens[-1]):
+            problem = misplaced_text(de, en, translated)
+            if problem:
+                return "the English screen %s lacks %s" % (name, problem)
     return None
 
 
