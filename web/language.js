@@ -1,6 +1,5 @@
-// The page's language switch, "Deutsch / English", on the line of the
-// page's heading, above the screen (the page's text keeps its height, so
-// the screen keeps its scale).  The choice is kept in the browser's storage
+// The page's language switch, "Deutsch / English" beside the page's
+// heading, above the screen.  The choice is kept in the browser's storage
 // (knifeedge.language) and the program takes it each time its dialogue
 // starts (src/platform/web/web_language.cpp): at the page's start, and when
 // a session is continued or opened; never in the middle of a session.
@@ -15,34 +14,13 @@
   function storedChoice() {
     try { return window.localStorage.getItem(item) === 'en' ? 'en' : 'de'; } catch (e) { return 'de'; }
   }
+  const group = document.getElementById('language');
+  const note = document.getElementById('language-note');
   let chosen = storedChoice();
-  let inForce = null;  // the language of the dialogue running now
-
-  const group = document.createElement('span');
-  group.id = 'language';
-  group.style.marginLeft = '1.5em';
-  group.setAttribute('role', 'radiogroup');
-  group.setAttribute('aria-label', 'Language of the screen');
-  const note = document.createElement('span');
-  note.id = 'language-note';
-  note.setAttribute('role', 'status');
-  ['de', 'en'].forEach(function (code, i) {
-    if (i > 0) group.append(' / ');
-    const label = document.createElement('label');
-    const input = document.createElement('input');
-    input.type = 'radio';
-    input.name = 'language';
-    input.value = code;
-    input.id = 'language-' + code;
-    input.checked = code === chosen;
-    input.addEventListener('change', function () { if (input.checked) choose(code); });
-    label.append(input, ' ' + names[code]);
-    group.append(label);
-  });
-  group.append(note);
-  const heading = document.querySelector('#about h1');
-  heading.style.display = 'inline-block';
-  heading.after(group);
+  // The language of the dialogue running now; the program may have started
+  // with the stored choice before this script ran.
+  let inForce = window.Module && window.Module.knifeedge.waitingAfterKeys !== null ? chosen : null;
+  document.getElementById('language-' + chosen).checked = true;
 
   function showNote() {
     note.textContent = inForce && chosen !== inForce ? ' (' + names[chosen] + ' from the next start)' : '';
@@ -57,6 +35,10 @@
     }
     showNote();
   }
+  for (const code of Object.keys(names)) {
+    const input = document.getElementById('language-' + code);
+    input.addEventListener('change', function () { if (input.checked) choose(code); });
+  }
 
   window.knifeedgeLanguage = {
     // The language of the dialogue that starts now.
@@ -68,8 +50,8 @@
   };
 
   window.addEventListener('keydown', function (e) { if (group.contains(e.target)) e.stopPropagation(); }, true);
-  // After a click the keys go to the program again.
+  // After a click the keys go to the program again, the very next one too.
   group.addEventListener('click', function (e) {
-    if (e.detail > 0 && e.target instanceof HTMLInputElement) setTimeout(function () { e.target.blur(); }, 0);
+    if (e.detail > 0 && group.contains(document.activeElement)) document.activeElement.blur();
   });
 })();

@@ -11,10 +11,15 @@ namespace knifeedge {
 namespace {
 
 // The chosen code into `text` (at most `size` bytes with its end), and the
-// page is told that it is now in force.  An empty code without the page's
-// switch.
+// page is told that it is now in force.  Before the switch's script has run
+// the stored choice is read directly; without one the code is empty.
 EM_JS(void, js_language_at_start, (char* text, int size), {
-    const code = window.knifeedgeLanguage ? window.knifeedgeLanguage.start() : '';
+    let code = '';
+    if (window.knifeedgeLanguage) {
+        code = window.knifeedgeLanguage.start();
+    } else {
+        try { code = window.localStorage.getItem('knifeedge.language') || ''; } catch (e) { code = ''; }
+    }
     stringToUTF8(code, text, size);
 });
 
