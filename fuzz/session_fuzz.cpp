@@ -4,6 +4,8 @@
 // dialogue must end that way or by menu choice 5; a programming error, any
 // other exception, a crash or a hang (libFuzzer's -timeout) is a fault.
 // The cursor must stay on the text grid and the screen in a known mode.
+// Inputs of an odd length run with the English texts, the others with the
+// German ones.
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -14,6 +16,7 @@
 #include "fuzz_keys.h"
 #include "platform/headless/headless_platform.h"
 #include "screen/screen.h"
+#include "texts/texts.h"
 
 namespace {
 
@@ -31,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HeadlessPlatform platform(std::move(script), std::nullopt);
     Screen screen(platform, platform, platform);
     try {
-        run_dialogue(screen);
+        run_dialogue(screen, {}, size % 2 == 1 ? english_texts : german_texts);
     } catch (const SessionEnded& ended) {
         FUZZ_CHECK(ended.exit_status == 3);
     } catch (const IllegalFunctionCall&) {

@@ -2,7 +2,7 @@
 # Builds the fuzzing tree (clang, libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer), runs every fuzzer for a bounded time from
 # its seed corpus in fuzz/corpus/, then soaks the headless program with
-# random sessions.  Fails on the first crash, hang, sanitizer report or
+# random sessions, in German and again in English.  Fails on the first crash, hang, sanitizer report or
 # failed session, and names the input that did it.
 #
 #   scripts/fuzz.sh                      # about 30 s per fuzzer, 300 sessions
@@ -28,7 +28,7 @@ build_jobs="$cores"
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKNIFEEDGE_FUZZ=ON \
     -DKNIFEEDGE_SANITIZE=ON -DKNIFEEDGE_WITH_SDL=OFF -DKNIFEEDGE_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" --target fuzzers knifeedge -j "$build_jobs"
+cmake --build "$build" --target fuzzers knifeedge knifeedge_texts -j "$build_jobs"
 
 runs="$build/fuzz-runs"
 mkdir -p "$runs"
@@ -79,5 +79,6 @@ for name in $fuzzers; do
 done
 [ "$failed" -eq 0 ] || exit 1
 
-python3 tools/soak/soak.py --binary "$build/src/app/knifeedge" --sessions "$sessions" --seed "$seed" \
+python3 tools/soak/soak.py --binary "$build/src/app/knifeedge" --texts "$build/tools/texts/knifeedge-texts" \
+    --sessions "$sessions" --seed "$seed" \
     --jobs "$jobs" --timeout 10

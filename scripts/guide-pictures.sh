@@ -1,7 +1,8 @@
 #!/bin/sh
 # Makes the pictures of the user's guide: the headless program types the
 # keys of every docs/sessions/NAME.keys, and the screen it shows when the
-# keys have run out, waiting for the next one, becomes docs/pictures/NAME.png.
+# keys have run out, waiting for the next one, becomes docs/pictures/NAME.png;
+# the same keys with --language en make docs/pictures/en/NAME.png.
 #
 #   scripts/guide-pictures.sh          # into docs/pictures, replacing them all
 #   scripts/guide-pictures.sh FOLDER   # into FOLDER (the tests compare them)
@@ -75,25 +76,30 @@ dumps="$(mktemp -d)"
 trap 'rm -rf "$dumps"' EXIT
 trap 'exit 1' INT TERM
 
-mkdir -p "$out"
+mkdir -p "$out" "$out/en"
 # Into docs/pictures a picture whose key file is gone goes too; a folder
 # given on the command line keeps whatever else it holds.
-[ -n "$1" ] || rm -f "$out"/*.png
+[ -n "$1" ] || rm -f "$out"/*.png "$out"/en/*.png
 count=0
 for keys in docs/sessions/*.keys; do
     [ -f "$keys" ] || continue
     name="$(basename "$keys" .keys)"
-    status=0
-    "$KNIFEEDGE_BINARY" --headless --keys "$keys" --dump "$dumps/$name" || status=$?
-    # 3: the keys ran out while the program waited for the next one, the
-    # screen a reader of the guide sees at that step.
-    if [ "$status" -ne 3 ]; then
-        echo "$keys: the program ended with status $status instead of waiting for a key" >&2
-        exit 1
-    fi
-    last="$(ls "$dumps/$name"/[0-9]*.png | tail -n 1)"
-    cp "$last" "$out/$name.png"
-    count=$((count + 1))
+    for language in de en; do
+        folder="$out"
+        [ "$language" = de ] || folder="$out/$language"
+        status=0
+        "$KNIFEEDGE_BINARY" --headless --keys "$keys" --dump "$dumps/$language-$name" --language "$language" ||
+            status=$?
+        # 3: the keys ran out while the program waited for the next one, the
+        # screen a reader of the guide sees at that step.
+        if [ "$status" -ne 3 ]; then
+            echo "$keys: the program ended with status $status instead of waiting for a key" >&2
+            exit 1
+        fi
+        last="$(ls "$dumps/$language-$name"/[0-9]*.png | tail -n 1)"
+        cp "$last" "$folder/$name.png"
+        count=$((count + 1))
+    done
 done
 [ "$count" -gt 0 ] || { echo "no key files in docs/sessions" >&2; exit 1; }
 echo "$count pictures in $out"

@@ -8,8 +8,9 @@
 #   scripts/guide-prompts.sh FILE     # writes FILE instead (the tests compare it)
 #
 # In the table's cells `code` becomes <code>, **strong** <strong> and *em*
-# <em>; a row whose first cell is all strong and whose second is empty heads
-# the rows below it.
+# <em>; a row whose first cell is all strong and whose others are empty
+# heads the rows below it.  The table itself is made by
+# scripts/guide-texts.sh from the program's table of texts.
 set -e
 here="$(pwd)"
 target="$1"
@@ -76,14 +77,15 @@ in_section && /^\|/ {
     split(line, cells, "|")
     first = trimmed(cells[1])
     second = trimmed(cells[2])
+    third = trimmed(cells[3])
     rows++
     if (rows == 1) next                 # the header row
     if (first ~ /^-+$/) next            # the line under it
-    if (second == "" && first ~ /^\*\*.*\*\*$/) {
+    if (second == "" && third == "" && first ~ /^\*\*.*\*\*$/) {
         heading = substr(first, 3, length(first) - 4)
-        printf "<tr><th colspan=\"2\" scope=\"rowgroup\">%s</th></tr>\n", cell_html(heading)
+        printf "<tr><th colspan=\"3\" scope=\"rowgroup\">%s</th></tr>\n", cell_html(heading)
     } else {
-        printf "<tr><td>%s</td><td>%s</td></tr>\n", cell_html(first), cell_html(second)
+        printf "<tr><td>%s</td><td>%s</td><td>%s</td></tr>\n", cell_html(first), cell_html(second), cell_html(third)
         texts++
     }
 }
@@ -121,12 +123,13 @@ END {
 </head>
 <body>
 <h1>knifeedge: what the German screen says</h1>
-<p>Every text the program shows, screen by screen, with its meaning in
-  English. Where a text holds a number, the line is shown with the number of
-  the example mirror of the user's guide (150 mm f/8, five zones).
+<p>Every text the program shows, screen by screen: in German, as the English
+  screen shows it (the page's switch "English"), and its meaning. Where a text
+  holds a number, the line is shown with the number of the example mirror of
+  the user's guide (150 mm f/8, five zones).
   <a href="index.html">Back to the program</a>.</p>
 <table>
-<thead><tr><th scope="col">On the screen</th><th scope="col">In English</th></tr></thead>
+<thead><tr><th scope="col">On the screen</th><th scope="col">On the screen in English</th><th scope="col">Meaning</th></tr></thead>
 <tbody>
 EOF
     cat "$page.rows"

@@ -3,6 +3,7 @@
 // keeps the keys the run takes in its session file and the results of its
 // reductions as CSV, runs the dialogue on a Screen over it and turns the way
 // the run ended into the exit status.
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/language_choice.h"
 #include "app/report_command.h"
 #include "app/results_files.h"
 #include "app/session_setup.h"
@@ -35,6 +37,7 @@ namespace {
 constexpr std::string_view usage_head =
     "Usage: knifeedge [--headless] [--keys FILE] [--dump DIR] [--log FILE]\n"
     "                 [--no-session | --session FILE] [--resume [FILE]]\n"
+    "                 [--language de|en]\n"
     "       knifeedge report [--json | -o FILE.html] [--drop FILE:TEST] [FILES]\n"
     "       knifeedge --sessions | --version | --help\n"
     "\n"
@@ -62,6 +65,10 @@ constexpr std::string_view usage_head =
     "  --sessions    list the kept sessions, newest first: file, start time,\n"
     "                mirror and how far each got\n"
     "  --version     show the program's version\n"
+    "  --language de|en\n"
+    "                the language of the screens: de German (the default) or\n"
+    "                en English; without it KNIFEEDGE_LANGUAGE names it.  A\n"
+    "                session file holds keys only and replays in either one\n"
     "  --help        show this text\n"
     "\n"
     "report: RMS, Strehl, averaged sets and every test over time of each mirror\n"
@@ -109,6 +116,8 @@ struct Options {
     std::optional<std::string> session_file;
     bool resume = false;
     std::optional<std::string> resume_file;
+    std::optional<std::string> language;
+    const Texts* texts = &german_texts;
 };
 
 // The options, or nullopt and a one-line reason.
@@ -142,6 +151,8 @@ std::optional<Options> parse_options(const std::vector<std::string_view>& args, 
             if (!value_of(o.dump_dir)) return std::nullopt;
         } else if (a == "--log") {
             if (!value_of(o.log_file)) return std::nullopt;
+        } else if (a == "--language") {
+            if (!value_of(o.language)) return std::nullopt;
         } else if (a == "--no-session") {
             o.no_session = true;
         } else if (a == "--session") {
@@ -172,6 +183,8 @@ std::optional<Options> parse_options(const std::vector<std::string_view>& args, 
         error = "--resume works only in the window and without --keys";
         return std::nullopt;
     }
+    o.texts = chosen_texts(o.language, std::getenv("KNIFEEDGE_LANGUAGE"), error);
+    if (!o.texts && !o.help) return std::nullopt;
     return o;
 }
 
@@ -206,7 +219,7 @@ int run_headless(const Options& o) {
     Screen screen(platform, keys, platform);
     ResultsFiles results(std::cerr);
     const ReductionListener listener = results_listener(results, o.log_file, 0, session);
-    const int status = run_to_exit_status([&] { run_dialogue(screen, listener); }, std::cerr);
+    const int status = run_to_exit_status([&] { run_dialogue(screen, listener, *o.texts); }, std::cerr);
     platform.finish(screen.frame());
     if (status == 3) std::cerr << "knifeedge: " << *o.keys_file << ": " << platform.out_of_keys_message() << '\n';
     return status;
@@ -244,7 +257,7 @@ int run_window(const Options& o) {
     ResultsFiles results(problems);
     const ReductionListener listener =
         results_listener(results, o.log_file, replayed_tests, session, earlier_results);
-    return run_to_exit_status([&] { run_dialogue(screen, listener); }, std::cerr);
+    return run_to_exit_status([&] { run_dialogue(screen, listener, *o.texts); }, std::cerr);
 #else
     (void)first_keys;
     (void)replayed_tests;

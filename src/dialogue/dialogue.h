@@ -5,6 +5,7 @@
 
 #include "reduction/run_record.h"
 #include "screen/screen.h"
+#include "texts/texts.h"
 
 namespace knifeedge {
 
@@ -14,7 +15,9 @@ namespace knifeedge {
 using ReductionListener = std::function<void(const Run&)>;
 
 // The whole program; returns when the user chooses the end.
-// `after_reduction` hears of every reduction of the session.
-void run_dialogue(Screen& screen, const ReductionListener& after_reduction = {});
+// `after_reduction` hears of every reduction of the session; every screen
+// shows the texts of `texts`.
+void run_dialogue(Screen& screen, const ReductionListener& after_reduction = {},
+                  const Texts& texts = german_texts);
 
 }  // namespace knifeedge

@@ -13,15 +13,16 @@ namespace knifeedge {
 
 void enter_readings(Screen& screen, DialogueState& state) {
     Run& run = state.run;
+    const Texts& texts = *state.texts;
     screen.clear();
     show_readings_picture(screen, state.pictures);
 
     const int zones = zone_row(run.mirror.zone_count);
     for (int zone = 1; zone <= zones; ++zone) {
         clear_input_line(screen, run.values.curve_was_shown);
-        screen.print_text("      DRO1 Zone ", Ending::stay);
+        screen.print_text(texts.reading_prompt, Ending::stay);
         screen.print_number(static_cast<float>(zone), Ending::stay);
-        screen.print_text("= mm. ", Ending::stay);
+        screen.print_text(texts.zone_prompt_unit, Ending::stay);
         // Empty prompt: a refused line repeats only the "? ".
         run.zones.reading[static_cast<std::size_t>(zone)] = screen.input_number("", true);
     }
@@ -34,14 +35,14 @@ void enter_readings(Screen& screen, DialogueState& state) {
     screen.set_colour(7);
     screen.set_world_window(0, -24, 255, 175, WindowOrientation::y_up);
 
-    ask_magnification(screen, run);
+    ask_magnification(screen, run, texts);
 }
 
-void ask_magnification(Screen& screen, Run& run) {
+void ask_magnification(Screen& screen, Run& run, const Texts& texts) {
     RunValues& values = run.values;
     clear_input_line(screen, values.curve_was_shown);
     // The one prompt without "? ": the user types right after "= ".
-    values.typed_magnification = screen.input_number(" Maßstab Vergr. Y = ", false);
+    values.typed_magnification = screen.input_number(texts.magnification_prompt, false);
     if (values.typed_magnification != 0) values.vertical_magnification = values.typed_magnification;
     if (values.vertical_magnification == 0) values.vertical_magnification = 1;
 

@@ -42,14 +42,15 @@ DialogueStep after_menu(float menu_choice) {
 
 }  // namespace
 
-void run_dialogue(Screen& screen, const ReductionListener& after_reduction) {
+void run_dialogue(Screen& screen, const ReductionListener& after_reduction, const Texts& texts) {
     DialogueState state;
+    state.texts = &texts;
     Run& run = state.run;
     DialogueStep step = DialogueStep::title;
     while (step != DialogueStep::end) {
         switch (step) {
             case DialogueStep::title:
-                show_title_screen(screen);
+                show_title_screen(screen, texts);
                 step = DialogueStep::intro;
                 break;
             case DialogueStep::intro:
@@ -65,7 +66,7 @@ void run_dialogue(Screen& screen, const ReductionListener& after_reduction) {
                 step = DialogueStep::reduction;
                 break;
             case DialogueStep::magnification_prompt:
-                ask_magnification(screen, run);
+                ask_magnification(screen, run, texts);
                 step = DialogueStep::reduction;
                 break;
             case DialogueStep::reduction:
@@ -73,15 +74,15 @@ void run_dialogue(Screen& screen, const ReductionListener& after_reduction) {
                 step = DialogueStep::menu;
                 break;
             case DialogueStep::menu:
-                run.values.menu_choice = main_menu(screen, run);
+                run.values.menu_choice = main_menu(screen, run, texts);
                 step = after_menu(run.values.menu_choice);
                 break;
             case DialogueStep::table:
-                results_table(screen, run);
+                results_table(screen, run, texts);
                 step = DialogueStep::menu;
                 break;
             case DialogueStep::curve:
-                show_curve(screen, run);
+                show_curve(screen, run, texts);
                 step = DialogueStep::magnification_prompt;
                 break;
             case DialogueStep::end:

@@ -30,33 +30,33 @@ std::string header_focal_ratio(const MirrorSetup& mirror) {
     return trim_number_text(number_text(static_cast<float>(std::floor(ratio) / 100)));
 }
 
-void print_header(Screen& screen, const Run& run) {
+void print_header(Screen& screen, const Run& run, const Texts& texts) {
     const MirrorSetup& mirror = run.mirror;
     const float magnification = run.values.vertical_magnification;
 
     screen.move_cursor(3, 5);
-    screen.print_text("D = mm.", Ending::stay);
+    screen.print_text(texts.curve_diameter, Ending::stay);
     screen.print_number(mirror.diameter, Ending::new_line);
     screen.move_cursor(4, 5);
-    screen.print_text("F = mm.", Ending::stay);
+    screen.print_text(texts.curve_focal_length, Ending::stay);
     screen.print_number(mirror.focal_length, Ending::new_line);
     screen.move_cursor(5, 5);
-    screen.print_text("(F/", Ending::stay);
+    screen.print_text(texts.curve_ratio_open, Ending::stay);
     screen.print_text(header_focal_ratio(mirror), Ending::stay);
-    screen.print_text(")", Ending::new_line);
+    screen.print_text(texts.curve_ratio_close, Ending::new_line);
     screen.move_cursor(6, 5);
-    screen.print_text("Y =", Ending::stay);
+    screen.print_text(texts.curve_magnification, Ending::stay);
     screen.print_number(magnification, Ending::new_line);
     screen.move_cursor(7, 5);
-    screen.print_text("b = ", Ending::stay);
+    screen.print_text(texts.curve_conic, Ending::stay);
     screen.print_number(mirror.conic_constant, Ending::new_line);
     // Row 8: a lambda goes into columns 5 and 6.
     screen.skip_spaces(6);
     screen.print_text("", Ending::stay);
-    screen.print_text("= 5600 Å", Ending::new_line);
+    screen.print_text(texts.curve_wavelength, Ending::new_line);
     // Row 11: one grid step is lambda / (Y / 10).
     screen.move_cursor(11, 9);
-    screen.print_text("/", Ending::stay);
+    screen.print_text(texts.curve_step, Ending::stay);
     screen.print_number(static_cast<float>(magnification / 10.0L), Ending::new_line);
 
     draw_lambda(screen, "BM 35,114");
@@ -66,12 +66,12 @@ void print_header(Screen& screen, const Run& run) {
 
 // Row 28: "Max. surface error for λ = 5600 Å: λ/n (wavefront error: λ/m)",
 // the lambdas drawn into the blank columns.
-void print_result_line(Screen& screen, const ErrorFigures& figures) {
-    screen.print_text("Max.", Ending::stay);
+void print_result_line(Screen& screen, const ErrorFigures& figures, const Texts& texts) {
+    screen.print_text(texts.result_max, Ending::stay);
     screen.set_colour(15);
-    screen.print_text(" surface", Ending::stay);
+    screen.print_text(texts.result_surface, Ending::stay);
     screen.set_colour(14);
-    screen.print_text(" error for   = 5600 Å:   /", Ending::stay);
+    screen.print_text(texts.result_error_for, Ending::stay);
     screen.print_number(figures.surface_lambda_n, Ending::stay);
     // A surface figure of more than seven characters (λ/18724.57 of a
     // negative magnification, λ/12345678 of a near-perfect profile) leaves
@@ -83,16 +83,16 @@ void print_result_line(Screen& screen, const ErrorFigures& figures) {
         screen.skip_spaces(1);
     }
     screen.print_text("", Ending::stay);
-    screen.print_text("(", Ending::stay);
+    screen.print_text(texts.result_open, Ending::stay);
     screen.set_colour(15);
-    screen.print_text(" wavefront", Ending::stay);
+    screen.print_text(texts.result_wavefront, Ending::stay);
     screen.set_colour(14);
-    screen.print_text(" error:   /", Ending::stay);
+    screen.print_text(texts.result_error, Ending::stay);
     screen.print_number(figures.wavefront_lambda_n, Ending::stay);
     // Where the new line after ")" leaves the cursor on row 28, also when the
     // figures were so long that the line ran on into row 29, where a new
     // line would scroll.
-    screen.print_text(")", Ending::stay);
+    screen.print_text(texts.result_close, Ending::stay);
     screen.move_cursor(29, 1);
 
     draw_lambda(screen, "BM 190,434");
@@ -107,13 +107,13 @@ void play_rising_tones(Screen& screen) {
 
 }  // namespace
 
-void show_curve(Screen& screen, Run& run) {
+void show_curve(Screen& screen, Run& run, const Texts& texts) {
     screen.clear();
     run.values.curve_was_shown = -1;
     screen.set_colour(14);
-    print_header(screen, run);
+    print_header(screen, run, texts);
 
-    draw_curve_graph(screen, run);
+    draw_curve_graph(screen, run, texts);
     screen.set_colour(9);
     hatch_profile(screen, run);
 
@@ -121,7 +121,7 @@ void show_curve(Screen& screen, Run& run) {
     clear_input_line(screen, run.values.curve_was_shown);
     screen.set_colour(14);
     if (const auto figures = error_figures(run)) {
-        print_result_line(screen, *figures);
+        print_result_line(screen, *figures, texts);
         play_rising_tones(screen);
     }
     screen.wait_key();

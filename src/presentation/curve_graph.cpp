@@ -32,10 +32,10 @@ void draw_grid(Screen& screen, const Run& run, float last_zone) {
 // label that would start left of the grid (a first zone narrower on the
 // screen than its label) starts in column 1; one that would start right of
 // the grid starts in column 80.
-void print_labels(Screen& screen, const Run& run, float last_zone) {
+void print_labels(Screen& screen, const Run& run, float last_zone, const Texts& texts) {
     screen.set_colour(14);
     screen.move_cursor(2, 1);
-    screen.print_text("0", Ending::new_line);
+    screen.print_text(texts.curve_origin, Ending::new_line);
     for (float zone = 1; zone <= last_zone; ++zone) {
         const float radius = run.zones.outer_radius[zone_row(zone)];
         const long double length = static_cast<long double>(screen_length(number_text(radius)));
@@ -57,10 +57,10 @@ void draw_polygon(Screen& screen, const Run& run, float last_zone) {
 
 }  // namespace
 
-void draw_curve_graph(Screen& screen, const Run& run) {
+void draw_curve_graph(Screen& screen, const Run& run, const Texts& texts) {
     const float last_zone = zone_loop_bound(run.mirror.zone_count);
     draw_grid(screen, run, last_zone);
-    print_labels(screen, run, last_zone);
+    print_labels(screen, run, last_zone, texts);
     draw_polygon(screen, run, last_zone);
 }
 

@@ -6,12 +6,14 @@
 
 #include "reduction/run_record.h"
 #include "screen/screen.h"
+#include "texts/texts.h"
 
 namespace knifeedge {
 
 // Grid, baseline, axis, the line at every zone's outer edge, the radius
-// labels on row 2, the polygon through the zone-edge heights.
-void draw_curve_graph(Screen& screen, const Run& run);
+// labels on row 2 (the centre's from `texts`), the polygon through the
+// zone-edge heights.
+void draw_curve_graph(Screen& screen, const Run& run, const Texts& texts);
 
 // Vertical lines under the profile, 1.998 world units apart, rising
 // linearly across each zone; rewrites plot_height with the last top of each

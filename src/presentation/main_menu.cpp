@@ -15,19 +15,14 @@ namespace {
 constexpr float base_row = 3;
 const std::string panel_indent(20, ' ');
 
-constexpr const char* menu_items[] = {
-    "1 - Numerische Resultate   ", "2 - Poligonal Kurve        ", "3 - Neue Ablesung          ",
-    "4 - Anfangs Parameter      ", "5 - Exit                   ",
-};
-
-void draw_choices(Screen& screen) {
+void draw_choices(Screen& screen, const Texts& texts) {
     screen.set_colour(11);
-    print_centred(screen, base_row, "Hauptmenu");
+    print_centred(screen, base_row, texts.menu_heading);
     screen.set_colour(10);
     float row = base_row + 2;
-    for (const char* item : menu_items) print_centred(screen, row++, item);
+    for (const std::string_view item : texts.menu_items) print_centred(screen, row++, item);
     screen.set_colour(11);
-    print_centred(screen, base_row + 10, "( Entsprechende Zahl tippen )");
+    print_centred(screen, base_row + 10, texts.menu_hint);
     screen.run_pen_string("B  m100,10 c 10 nr 430 d 170 r430 u170  ");
     screen.print_text("", Ending::new_line);
 }
@@ -42,39 +37,41 @@ std::string focal_ratio_text(const MirrorSetup& mirror) {
     return t;
 }
 
-void draw_general_data(Screen& screen, const Run& run) {
+// A panel line: the 20 blanks, then the set's text.
+std::string panel_line(std::string_view text) { return panel_indent + std::string(text); }
+
+void draw_general_data(Screen& screen, const Run& run, const Texts& texts) {
     const MirrorSetup& mirror = run.mirror;
     screen.set_colour(14);
     screen.move_cursor(19, 32);
-    screen.print_text(" ALLGEMEINE DATEN ", Ending::new_line);
+    screen.print_text(texts.panel_heading, Ending::new_line);
     screen.print_text("", Ending::new_line);
 
     screen.set_colour(7);
-    screen.print_picture(panel_indent + " SpiegelDurchmesser  .... #####", mirror.diameter, Ending::new_line);
-    screen.print_picture(panel_indent + " BrennWeite ............. #####", mirror.focal_length, Ending::new_line);
-    screen.print_picture(panel_indent + " KrümmungsRadius ........ #####", run.summary.radius_of_curvature,
+    screen.print_picture(panel_line(texts.panel_diameter), mirror.diameter, Ending::new_line);
+    screen.print_picture(panel_line(texts.panel_focal_length), mirror.focal_length, Ending::new_line);
+    screen.print_picture(panel_line(texts.panel_radius_of_curvature), run.summary.radius_of_curvature,
                          Ending::new_line);
-    screen.print_text(panel_indent + " Focal Ratio  ........... ", Ending::stay);
+    screen.print_text(panel_line(texts.panel_focal_ratio), Ending::stay);
     screen.print_text(focal_ratio_text(mirror), Ending::new_line);
-    screen.print_picture(panel_indent + " DeformationsKoëfizient .   ###", mirror.conic_constant,
-                         Ending::new_line);
-    screen.print_picture(panel_indent + " ZonenZahl ..............    ##", mirror.zone_count, Ending::new_line);
+    screen.print_picture(panel_line(texts.panel_conic_constant), mirror.conic_constant, Ending::new_line);
+    screen.print_picture(panel_line(texts.panel_zone_count), mirror.zone_count, Ending::new_line);
 
     screen.run_pen_string("B m100,275 c10 Nr430 d170 r430 u170");
 }
 
 }  // namespace
 
-float main_menu(Screen& screen, const Run& run) {
+float main_menu(Screen& screen, const Run& run, const Texts& texts) {
     screen.clear();
-    draw_choices(screen);
-    draw_general_data(screen, run);
+    draw_choices(screen, texts);
+    draw_general_data(screen, run, texts);
 
     screen.set_colour(12);
     for (;;) {
         const float choice = key_value(screen.wait_key());
         if (choice >= 1 && choice <= 5) return choice;
-        print_centred(screen, base_row + 14, "zwischen 1 und 5)");
+        print_centred(screen, base_row + 14, texts.menu_wrong_key);
         screen.play_tone(500, 4);
     }
 }

@@ -7,16 +7,18 @@
 
 #include "reduction/run_record.h"
 #include "screen/screen.h"
+#include "texts/texts.h"
 
 namespace knifeedge {
 
+// Each screen prints the texts of `texts`.
 // Draws the menu and the panel and returns the choice, always 1..5.
-float main_menu(Screen& screen, const Run& run);
+float main_menu(Screen& screen, const Run& run, const Texts& texts = german_texts);
 // The twelve columns of the reduction; returns after a key.
-void results_table(Screen& screen, const Run& run);
+void results_table(Screen& screen, const Run& run, const Texts& texts = german_texts);
 // The surface profile with its report; sets curve_was_shown to -1, rewrites
 // the plot_height column, returns after a key with the graph on the screen.
-void show_curve(Screen& screen, Run& run);
+void show_curve(Screen& screen, Run& run, const Texts& texts = german_texts);
 
 // Text centred on the row: column nearest 41 - length / 2, both rounded
 // halves to even; stays on the line; keeps the colour.

@@ -1,7 +1,6 @@
 // The numeric results table: twelve columns of the reduction, one row per
 // zone, in two blocks of six columns one above the other, every value
 // rounded to three decimals.  It reads the run and changes nothing in it.
-#include <array>
 #include <cmath>
 
 #include "presentation/presentation.h"
@@ -9,11 +8,6 @@
 namespace knifeedge {
 
 namespace {
-
-constexpr std::array<const char*, 12> column_headers = {
-    "AUS.RAD.",  "MIT.RAD.", "ZON.BREITE", "  DRT(0)", " DRT(1)", " DRO(1)",
-    "OBS.FEHL.", " CORREK.", "CORR.FEHL",  "  < KN >", " NEIGUNG", " < DH >",
-};
 
 // The column whose header is the correction shows the one summary value.
 constexpr int correction_column = 8;
@@ -32,9 +26,9 @@ void draw_frame(Screen& screen) {
 
 }  // namespace
 
-void results_table(Screen& screen, const Run& run) {
+void results_table(Screen& screen, const Run& run, const Texts& texts) {
     const float last_zone = zone_loop_bound(run.mirror.zone_count, table_zone_rows);
-    auto header = column_headers.begin();
+    auto header = texts.table_headings.begin();
 
     screen.clear();
     for (int block = 1; block <= 2; ++block) {

@@ -23,9 +23,11 @@ inline std::string trimmed(std::string_view s) {
 }
 
 // One row of the table: the text as the screen shows it (the first cell's
-// `code`) and its meaning (the second cell).
+// `code`), as the English screen shows it (the second cell's `code`) and
+// its meaning (the third cell).
 struct TextRow {
     std::string screen;
+    std::string english_screen;
     std::string english;
     int line = 0;  // in guide.md, from 1
 };
@@ -49,10 +51,14 @@ inline std::vector<TextRow> text_rows(const std::string& guide_md) {
         std::size_t start = 1;
         for (std::size_t bar; (bar = line.find('|', start)) != std::string::npos; start = bar + 1)
             cells.push_back(trimmed(std::string_view(line).substr(start, bar - start)));
-        if (cells.size() != 2) continue;
-        const std::string& first = cells[0];
-        if (first.size() < 2 || first.front() != '`' || first.back() != '`') continue;
-        rows.push_back({first.substr(1, first.size() - 2), cells[1], number});
+        if (cells.size() != 3) continue;
+        const auto code = [](const std::string& cell) {
+            return cell.size() >= 2 && cell.front() == '`' && cell.back() == '`' ? cell.substr(1, cell.size() - 2)
+                                                                                : std::string();
+        };
+        const std::string first = code(cells[0]);
+        if (first.empty()) continue;
+        rows.push_back({first, code(cells[1]), cells[2], number});
     }
     return rows;
 }

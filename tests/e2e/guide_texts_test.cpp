@@ -171,7 +171,7 @@ TEST(GuideTexts, TheTablesLinesStandOnTheGuidesScreensAsWritten) {
     // entries and of errors, the question mark alone, and the focal length
     // and magnification questions, whose screens are not among the pictures.
     const std::set<std::string> not_on_the_screens = {
-        "?", "Redo from start", "Overflow", "( zwischen  150 und  15000 )", "zwischen 1 und 5)",
+        "?", "Redo from start", "Overflow", "( zwischen  150 und 15000 )", "zwischen 1 und 5)",
         "Brennweite  = mm. ?", "Maßstab Vergr. Y =", "Illegal function call",
     };
     const auto rows = session_rows();

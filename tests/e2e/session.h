@@ -271,8 +271,9 @@ inline int run_binary(const std::vector<std::string>& args, const std::filesyste
 }
 
 // Runs `knifeedge --headless --keys <keys file> --dump <dir>` on `keys`,
-// written in the key-file language, and collects what the run left.
-inline Session run_session(std::string_view keys) {
+// written in the key-file language, and collects what the run left; `more`
+// are further arguments.
+inline Session run_session(std::string_view keys, const std::vector<std::string>& more = {}) {
     Session s;
     s.dir = detail::fresh_dir();
     const auto keys_path = s.dir / "keys.txt";
@@ -281,8 +282,9 @@ inline Session run_session(std::string_view keys) {
         std::ofstream k(keys_path, std::ios::binary);
         k << keys;
     }
-    s.exit_status = run_binary({"--headless", "--keys", keys_path.string(), "--dump", dump_dir.string()}, s.dir,
-                               s.stdout_text, s.stderr_text);
+    std::vector<std::string> args = {"--headless", "--keys", keys_path.string(), "--dump", dump_dir.string()};
+    args.insert(args.end(), more.begin(), more.end());
+    s.exit_status = run_binary(args, s.dir, s.stdout_text, s.stderr_text);
     for (int n = 1;; ++n) {
         char stem[16];
         std::snprintf(stem, sizeof stem, "%04d", n);

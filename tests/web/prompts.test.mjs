@@ -34,9 +34,9 @@ test('the link under the title opens the English table beside the program', { ti
   assert.equal(page.url(), pageUrl, 'the program tab kept its page');
   assert.equal(await page.evaluate(() => window.Module.knifeedge.ended), false);
 
-  // Each row: the German text as the screen shows it, its English.
+  // Each row: the German text as the screen shows it, the English screen's, its meaning.
   const rows = await table.$$eval('tbody tr', (trs) => trs.map((tr) => Array.from(tr.cells, (c) => c.textContent)));
-  const english = new Map(rows.filter((r) => r.length === 2));
+  const english = new Map(rows.filter((r) => r.length === 3).map((r) => [r[0], r[2]]));
   for (const [german, meaning] of [
     ['Spiegel Durchmesser = mm. ?', 'mirror diameter, in mm?'],
     ['Wieviele Zonen  ?', 'how many zones?'],

@@ -287,6 +287,24 @@ TEST_F(WindowSession, KeyFileRunsFirstThenTheKeyboardTakesOver) {
     EXPECT_EQ(program.wait_exit(10s), 0) << program.standard_error();
 }
 
+TEST_F(WindowSession, InEnglishTheWindowShowsWhatTheHeadlessRunShowsInEnglish) {
+    const std::vector<std::string> english = {"--language", "en"};
+    const e2e::Session headless = e2e::run_session("x200\n1200\n<shot>", english);
+    ASSERT_EQ(headless.dumps.size(), 2u) << headless.report();
+    const e2e::Dump& zones = headless.dumps[0];
+    ASSERT_TRUE(zones.find_row("Recommended number of zones")) << zones.grid();
+
+    WindowedProgram program(dir_, english);
+    ASSERT_GT(program.pid(), 0) << "cannot start " << KNIFEEDGE_BINARY;
+    const std::string window_id = testing::find_window("knifeedge");
+    ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
+    testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
+    type("x200\n1200\n");
+    EXPECT_TRUE(comes_to_show(window_id, zones)) << "at the recommended zones";
+    kill(program.pid(), SIGINT);
+    EXPECT_EQ(program.wait_exit(10s), 0) << program.standard_error();
+}
+
 TEST_F(WindowSession, InterruptAtTheTitleEndsTheProgramWithStatus0) {
     WindowedProgram program(dir_);
     ASSERT_GT(program.pid(), 0) << "cannot start " << KNIFEEDGE_BINARY;

@@ -17,10 +17,16 @@ also keeps its session file (--session), and the replay of that file must
 end with the same status, the same dumps and the same tones: the keys typed
 ahead and the one the reduction drops land where they did.  A session whose
 keys hold no work (no character typed after the title's key) keeps no
-session file, and must not.  A passing soak leaves no folder behind.  The key file
-of a failing session is kept, with the command that replays it.
+session file, and must not.  With --texts
+(the knifeedge-texts tool, which prints the program's table of texts) each
+session runs once more with --language en: it must end the same, with the
+same tones and dumps, no German text that has a translation on any screen,
+the table and the curve the same, cell for cell, and on the table and the
+final menu every English text where its German text stands.  The key file of a
+failing session is kept, with the command that replays it.  A passing soak
+leaves no folder behind.
 
-    soak.py --binary build/src/app/knifeedge --sessions 300 --seed 1
+    soak.py --binary build/src/app/knifeedge --sessions 300 --seed 1 --texts build/tools/texts/knifeedge-texts
 
 Session k of seed s is the same key file on every machine, so a failure is
 replayed with --seed s --only k.  The generator follows the dialogue with a
@@ -145,6 +151,7 @@ class Session:
         self.magnification = 0.0
         self.curve_was_shown = False
         self.mirror = None
+        self.results_shown_at = []  # where in keys the table or the curve stands
 
     # ---- answers
 
@@ -280,6 +287,8 @@ class Session:
         for _ in range(rounds):
             choice = rng.choice([1, 1, 2, 2, 2, 3, 3, 4])
             self.menu_key(choice)
+            if choice in (1, 2):
+                self.results_shown_at.append(len(self.keys))
             if choice == 1:
                 self.any_key()
             elif choice == 2:
@@ -306,14 +315,32 @@ class Session:
             self.keys += ["1", "2", "x"]
         return "".join(self.keys)
 
+    def keys_with_shots(self):
+        """The session's keys with a <shot> wherever the table or the curve
+        stands."""
+        keys = list(self.keys)
+        for at in reversed(self.results_shown_at):
+            if at <= len(keys):
+                keys.insert(at, "<shot>")
+        return "".join(keys)
+
+
+def walked_session(seed, index):
+    """Session `index` of `seed`, walked through."""
+    session = Session(random.Random("knifeedge soak %d %d" % (seed, index)))
+    session.walk()
+    return session
+
 
 def session_walk(seed, index):
     """The key file of session `index` of `seed`, and the mirror of its last
     parameter entry (diameter, focal length, zone count)."""
-    rng = random.Random("knifeedge soak %d %d" % (seed, index))
-    session = Session(rng)
-    keys = session.walk()
-    return keys, session.mirror
+    session = walked_session(seed, index)
+    return "".join(session.keys), session.mirror
+
+
+def session_keys_with_shots(seed, index):
+    return walked_session(seed, index).keys_with_shots()
 
 
 def session_keys(seed, index):
@@ -462,7 +489,94 @@ def check_replay(binary, session_path, dump_dir, status, timeout_s):
     return None
 
 
-def run_one(binary, seed, index, timeout_s, work):
+def read_texts(tool):
+    """The translated texts of the program's table, the longest German one
+    first: (German, English, placement, blanks before the German text,
+    blanks before the English one, width of the English text), the texts as
+    the screen shows them, blanks trimmed, a picture's field left out."""
+    out = subprocess.run([tool], capture_output=True, check=True).stdout.decode("utf-8")
+    texts = []
+    for line in out.splitlines():
+        name, placement, fit, columns, german, english = line.split("\t")
+        if german == english:
+            continue
+        width = len(english)
+        if fit == "picture":
+            german, english = german[:german.index("#")], english[:english.index("#")]
+        texts.append((german.strip(" "), english.strip(" "), placement, len(german) - len(german.lstrip(" ")),
+                      len(english) - len(english.lstrip(" ")), width))
+    return sorted(texts, key=lambda t: -len(t[0]))
+
+
+def misplaced_text(de, en, translated):
+    """The first English text that does not stand where its German text
+    stands on a freshly drawn screen (the same row, and the same start
+    column or centre), or None."""
+    masked = list(de)
+    for german, english, placement, german_blanks, english_blanks, width in translated:
+        for r, row in enumerate(masked):
+            c = row.find(german)
+            while c >= 0:
+                masked[r] = row = row[:c] + "\x01" * len(german) + row[c + len(german):]
+                if placement in ("column", "heading"):
+                    column = c - german_blanks + english_blanks
+                elif placement == "centred":
+                    column = round(41 - width / 2) - 1 + english_blanks
+                else:
+                    column = en[r].find(english)
+                if en[r][column:column + len(english)] != english:
+                    return "%r on row %d from column %d" % (english, r + 1, column + 1)
+                c = row.find(german)
+    return None
+
+
+def dump_rows(dump_dir, name):
+    with open(os.path.join(dump_dir, name), encoding="utf-8") as f:
+        return f.read().split("\n")
+
+
+def check_english(binary, shots_path, folder, status, timeout_s, translated):
+    """The keys with a <shot> at every table and curve, in German and with
+    --language en: the same end, tones and dumps; no German text that has a
+    translation in English; the table's numbers and the curve the same."""
+    dump_dir, english_dir = os.path.join(folder, "shots-de"), os.path.join(folder, "shots-en")
+    for language, folder_of_dumps in (("de", dump_dir), ("en", english_dir)):
+        ended, err = run_headless(binary, ["--keys", shots_path, "--dump", folder_of_dumps, "--language", language],
+                                  timeout_s)
+        if ended != status:
+            return "with --language %s and shots the session ends with status %s, not %s" % (language, ended, status)
+    german, english = dump_contents(dump_dir), dump_contents(english_dir)
+    if sorted(german) != sorted(english):
+        return "in English the session dumps %s, not %s" % (sorted(english), sorted(german))
+    if german.get("tones.txt") != english.get("tones.txt"):
+        return "in English the session plays other tones"
+    screens = sorted(n for n in german if re.fullmatch(r"[0-9]{4}\.txt", n))
+    for name in screens:
+        de, en = dump_rows(dump_dir, name), dump_rows(english_dir, name)
+        screen = "\n".join(en)
+        for word in (t[0] for t in translated):
+            if word in screen:
+                return "the English screen %s shows %r" % (name, word)
+        # The table: every row but the two of headings; the curve, freshly
+        # drawn: its graph and header above the input row.
+        same_rows = []
+        if len(de) >= 30 and "AUS.RAD." in de[1]:
+            same_rows = [r for r in range(30) if r not in (1, 15)]
+        elif len(de) >= 30 and "D = mm." in de[2] and "D = mm." in en[2]:
+            same_rows = list(range(27))
+        for r in same_rows:
+            if de[r] != en[r]:
+                return "the English screen %s differs in row %d: %r, not %r" % (name, r + 1, en[r], de[r])
+        # The table, and the menu that a session ended by choice 5 leaves:
+        # drawn afresh, nothing typed over them.
+        if "AUS.RAD." in de[1] or (status == 0 and name == screens[-1]):
+            problem = misplaced_text(de, en, translated)
+            if problem:
+                return "the English screen %s lacks %s" % (name, problem)
+    return None
+
+
+def run_one(binary, seed, index, timeout_s, work, translated):
     keys, mirror = session_walk(seed, index)
     folder = tempfile.mkdtemp(prefix="s%d-%d-" % (seed, index), dir=work)
     keys_path = os.path.join(folder, "keys.txt")
@@ -491,6 +605,11 @@ def run_one(binary, seed, index, timeout_s, work):
             problem = "a session with work keeps no session file"
         else:
             problem = check_replay(binary, session_path, dump_dir, status, timeout_s)
+    if problem is None and translated:
+        shots_path = os.path.join(folder, "shots.txt")
+        with open(shots_path, "w", encoding="utf-8") as f:
+            f.write(session_keys_with_shots(seed, index))
+        problem = check_english(binary, shots_path, folder, status, timeout_s, translated)
     result = {"index": index, "status": status, "seconds": elapsed, "problem": problem, "stderr": err,
               "keys_length": len(keys)}
     if problem is None:
@@ -510,6 +629,7 @@ def main(argv):
     parser.add_argument("--timeout", type=float, default=10.0, help="seconds per session")
     parser.add_argument("--keep", help="folder for the sessions that fail (default: a new temporary one)")
     parser.add_argument("--print-keys", action="store_true", help="print the key file of --only and stop")
+    parser.add_argument("--texts", help="the knifeedge-texts tool: also run every session in English")
     args = parser.parse_args(argv)
 
     if args.print_keys:
@@ -519,6 +639,7 @@ def main(argv):
     if not os.access(binary, os.X_OK):
         print("soak: %s is not an executable" % binary, file=sys.stderr)
         return 2
+    translated = read_texts(os.path.abspath(args.texts)) if args.texts else []
     work = args.keep or tempfile.mkdtemp(prefix="knifeedge-soak-")
     os.makedirs(work, exist_ok=True)
     indices = [args.only] if args.only is not None else list(range(args.sessions))
@@ -526,7 +647,7 @@ def main(argv):
     start = time.monotonic()
     results = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        futures = [pool.submit(run_one, binary, args.seed, i, args.timeout, work) for i in indices]
+        futures = [pool.submit(run_one, binary, args.seed, i, args.timeout, work, translated) for i in indices]
         for future in concurrent.futures.as_completed(futures):
             results.append(future.result())
     elapsed = time.monotonic() - start

@@ -3,12 +3,14 @@
 // page's session and its results kept for the page; then the page says it
 // has ended.  A replayed session that ended with choice 5 is taken up at the
 // main menu instead: the dialogue starts again and the replay stops short of
-// that key.
+// that key.  Each start of the dialogue takes the language the page's
+// switch names at that moment.
 #include <memory>
 #include <string_view>
 
 #include "dialogue/dialogue.h"
 #include "platform/keys/session_recorder.h"
+#include "platform/web/web_language.h"
 #include "platform/web/web_page.h"
 #include "platform/web/web_platform.h"
 #include "platform/web/web_results.h"
@@ -23,7 +25,7 @@ int main() {
             // The framebuffer is large; it lives on the heap, not on the stack.
             auto screen = std::make_unique<Screen>(platform, keys, platform);
             WebResults results;
-            run_dialogue(*screen, results.listener());
+            run_dialogue(*screen, results.listener(), page_texts_at_start());
             if (!platform.last_key_was_replayed()) break;
             platform.replay_again_without_last_key();
             keys.restart();

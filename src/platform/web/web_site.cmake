@@ -30,6 +30,13 @@ add_custom_command(OUTPUT ${web_site_dir}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${web_site_dir}/index.html
   DEPENDS ${PROJECT_SOURCE_DIR}/web/index.html
   VERBATIM)
+# The page's language switch, beside it.
+add_custom_command(OUTPUT ${web_site_dir}/language.js
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/language.js ${web_site_dir}/language.js
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/language.js
+  VERBATIM)
+add_custom_target(knifeedge_language_switch DEPENDS ${web_site_dir}/language.js)
+add_dependencies(knifeedge_web knifeedge_language_switch)
 # The table of the screen's texts in English, from the user's guide, which
 # the page links to.
 add_custom_command(OUTPUT ${web_site_dir}/prompts.html
