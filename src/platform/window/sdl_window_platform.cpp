@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -57,6 +58,7 @@ public:
     std::string poll_key() override;
     void play_tone(float freq_hz, float duration_ticks) override;
     void type_first(std::vector<ScriptItem> keys) override;
+    void show_problem(std::string_view few_words) override;
 
 private:
     void pump_events(int wait_ms);
@@ -431,6 +433,20 @@ void SdlWindowPlatform::type_first(std::vector<ScriptItem> keys) {
     std::erase_if(keys, [](const ScriptItem& k) { return k.kind != ScriptItem::Kind::key || k.key.empty(); });
     script_keys_.insert(script_keys_.begin(), std::make_move_iterator(keys.begin()),
                         std::make_move_iterator(keys.end()));
+}
+
+void SdlWindowPlatform::show_problem(std::string_view few_words) {
+    if (window_ == nullptr) return;
+    const std::string title = few_words.empty() ? std::string(window_title)
+                                                : std::string(window_title) + " \u2014 " + std::string(few_words);
+    // Xlib writes the desktop's (UTF-8) title only when the C library's
+    // character type is one that has the characters, which it is not in a
+    // program that never chose a locale ("C").
+    const char* ctype = std::setlocale(LC_CTYPE, nullptr);
+    const std::string old_ctype = ctype != nullptr ? ctype : "C";
+    const bool switched = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    SDL_SetWindowTitle(window_, title.c_str());
+    if (switched) std::setlocale(LC_CTYPE, old_ctype.c_str());
 }
 
 }  // namespace

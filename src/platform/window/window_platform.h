@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/keys/key_script.h"
@@ -20,6 +21,9 @@ public:
     // nothing), one marked `ahead` at the very next poll, as the keys of a
     // run without a window do.  Shots are passed over.
     virtual void type_first(std::vector<ScriptItem> keys) = 0;
+    // The window's title becomes "knifeedge — " followed by the words, or
+    // plain "knifeedge" when they are empty.
+    virtual void show_problem(std::string_view few_words) = 0;
 };
 
 // Why no window can open when the environment names no desktop at all
