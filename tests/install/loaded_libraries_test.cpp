@@ -1,7 +1,8 @@
 // What the program maps into memory: --help, a headless session and every
-// error path load no display, window or audio library, as the loader
-// itself reports it; a window does (under a private Xvfb), which shows
-// that the report sees what dlopen brings in.
+// error path load no display, window or audio library, and no shared C++
+// runtime, libpng or zlib either (the executable carries them), as the
+// loader itself reports it; a window does (under a private Xvfb), which
+// shows that the report sees what dlopen brings in.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -56,6 +57,18 @@ TEST_F(LoadedLibraries, RunsWithoutAWindowMapNoDisplayOrAudioLibrary) {
         for (const auto& object : run.loaded) libc = libc || object.find("libc.so") != std::string::npos;
         ASSERT_TRUE(libc) << "no report from the dynamic loader";
         EXPECT_EQ(install_test::display_libraries(run), std::vector<std::string>{});
+        // The executable carries its C++ runtime, libpng and zlib.
+        for (const auto& object : run.loaded) {
+            const std::string name = std::filesystem::path(object).filename().string();
+            if (KNIFEEDGE_STATIC_RUNTIME) {
+                EXPECT_TRUE(name.find("libstdc++") == std::string::npos && name.find("libgcc_s") == std::string::npos)
+                    << object;
+            }
+            if (KNIFEEDGE_STATIC_PNG) {
+                EXPECT_TRUE(name.find("libpng") == std::string::npos && name.find("libz.") == std::string::npos)
+                    << object;
+            }
+        }
     }
 }
 
