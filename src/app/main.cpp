@@ -160,7 +160,7 @@ int fail(const std::string& message) {
 }
 
 // The key file's items, or nullopt after a message on stderr.
-std::optional<std::vector<ScriptItem>> read_key_script(const std::string& path) {
+std::optional<ScriptItems> read_key_script(const std::string& path) {
     std::string error;
     auto items = read_key_file(path, error);
     if (!items) fail(error);
@@ -171,7 +171,7 @@ int run_headless(const Options& o) {
     if (!o.keys_file) return fail("--headless needs --keys FILE: a run without a window types its keys from a file");
     auto items = read_key_script(*o.keys_file);
     if (!items) return 2;
-    std::vector<ScriptItem> script = std::move(*items);
+    ScriptItems script = std::move(*items);
     std::optional<DumpFolder> dumps;
     if (o.dump_dir) {
         dumps.emplace(*o.dump_dir);
@@ -191,7 +191,7 @@ int run_headless(const Options& o) {
 }
 
 int run_window(const Options& o) {
-    std::vector<ScriptItem> first_keys;
+    ScriptItems first_keys;
     if (o.keys_file) {
         auto items = read_key_script(*o.keys_file);
         if (!items) return 2;

@@ -63,10 +63,10 @@ void ModuleWindow::play_tone(float freq_hz, float duration_ticks) {
     check(table_.play_tone(window_, freq_hz, duration_ticks));
 }
 
-void ModuleWindow::type_first(std::vector<ScriptItem> keys) {
+void ModuleWindow::type_first(ScriptItems keys) {
     std::vector<knifeedge_window_key> c_keys;
     c_keys.reserve(keys.size());
-    for (const ScriptItem& item : keys) {
+    for (const ScriptItem item : keys) {
         const int code = item.kind == ScriptItem::Kind::key ? key_texts::key_code(item.key) : 0;
         if (code != 0) c_keys.push_back({code, item.ahead ? 1 : 0});
     }

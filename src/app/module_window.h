@@ -27,7 +27,7 @@ public:
     void still_drawing(const Frame& frame) override;
     std::string poll_key() override;
     void play_tone(float freq_hz, float duration_ticks) override;
-    void type_first(std::vector<ScriptItem> keys) override;
+    void type_first(ScriptItems keys) override;
     void show_problem(std::string_view few_words) override;
 
 private:

@@ -73,7 +73,7 @@ std::optional<ResumedSession> session_to_resume(const std::optional<std::string>
         err << "knifeedge: " << error << '\n';
         return std::nullopt;
     }
-    std::erase_if(items, [](const ScriptItem& item) { return item.kind != ScriptItem::Kind::key; });
+    items.remove_shots();
 
     HeadlessPlatform replay(items, std::nullopt);
     RecordingKeySource counted(replay, {});
@@ -81,7 +81,7 @@ std::optional<ResumedSession> session_to_resume(const std::optional<std::string>
     std::ostringstream ignored;
     int reductions = 0;
     const int status = run_to_exit_status([&] { run_dialogue(*screen, [&](const Run&) { ++reductions; }); }, ignored);
-    if (status == 0 && counted.keys_taken() > 0) items.resize(counted.keys_taken() - 1);
+    if (status == 0 && counted.keys_taken() > 0) items.keep_first(counted.keys_taken() - 1);
     return ResumedSession{std::move(items), reductions};
 }
 

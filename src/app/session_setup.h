@@ -21,7 +21,7 @@ SessionFile session_file_for(bool off, const std::optional<std::string>& file, b
 // A session to take up again: its keys, and how many reductions the
 // dialogue makes while it replays them.
 struct ResumedSession {
-    std::vector<ScriptItem> keys;
+    ScriptItems keys;
     int reductions = 0;
 };
 

@@ -45,7 +45,7 @@ std::string hex(std::uint32_t rgb) {
 }
 
 // The items of a key file's text.
-std::vector<ScriptItem> script(std::string_view text) {
+ScriptItems script(std::string_view text) {
     std::string error;
     auto items = parse_key_script(text, "keys", error);
     EXPECT_EQ(error, "");

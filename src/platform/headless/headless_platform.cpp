@@ -11,11 +11,11 @@
 
 namespace knifeedge {
 
-HeadlessPlatform::HeadlessPlatform(std::vector<ScriptItem> script, std::optional<DumpFolder> dumps)
+HeadlessPlatform::HeadlessPlatform(ScriptItems script, std::optional<DumpFolder> dumps)
     : script_(std::move(script)), dumps_(std::move(dumps)) {}
 
 bool HeadlessPlatform::shots_before_next_key() {
-    while (next_ < script_.size() && script_[next_].kind == ScriptItem::Kind::shot) {
+    while (next_ < script_.size() && script_.is_shot(next_)) {
         dump();
         ++next_;
     }
@@ -25,8 +25,8 @@ bool HeadlessPlatform::shots_before_next_key() {
 std::string HeadlessPlatform::poll_key() {
     // The next key, if any, without passing the shots before it.
     std::size_t k = next_;
-    while (k < script_.size() && script_[k].kind == ScriptItem::Kind::shot) ++k;
-    const bool typed_ahead = k < script_.size() && script_[k].ahead;
+    while (k < script_.size() && script_.is_shot(k)) ++k;
+    const bool typed_ahead = k < script_.size() && script_.is_ahead(k);
 
     if (!typed_ahead && !last_poll_empty_) {
         last_poll_empty_ = true;

@@ -113,7 +113,7 @@ int play_tone(knifeedge_window* window, float freq_hz, float duration_ticks) {
 
 int type_first(knifeedge_window* window, const knifeedge_window_key* keys, std::size_t count) {
     return guarded(window, [&](WindowPlatform& p) {
-        std::vector<ScriptItem> script;
+        ScriptItems script;
         script.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             const std::string key = key_texts::key_of_code(keys[i].key);

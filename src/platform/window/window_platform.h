@@ -20,7 +20,7 @@ public:
     // reaches the program when it waits for a key (the poll before found
     // nothing), one marked `ahead` at the very next poll, as the keys of a
     // run without a window do.  Shots are passed over.
-    virtual void type_first(std::vector<ScriptItem> keys) = 0;
+    virtual void type_first(ScriptItems keys) = 0;
     // The window's title becomes "knifeedge — " followed by the words, or
     // plain "knifeedge" when they are empty.
     virtual void show_problem(std::string_view few_words) = 0;
