@@ -3,7 +3,7 @@
 // keeps the keys the run takes in its session file and the results of its
 // reductions as CSV, runs the dialogue on a Screen over it and turns the way
 // the run ended into the exit status.
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +12,7 @@
 
 #include "app/results_files.h"
 #include "app/session_setup.h"
+#include "app/standard_streams.h"
 #include "dialogue/dialogue.h"
 #include "platform/headless/dump_files.h"
 #include "platform/headless/headless_platform.h"
@@ -155,7 +156,7 @@ std::optional<Options> parse_options(const std::vector<std::string_view>& args, 
 }
 
 int fail(const std::string& message) {
-    std::cerr << "knifeedge: " << message << '\n';
+    standard_error() << "knifeedge: " << message << '\n';
     return 2;
 }
 
@@ -179,14 +180,14 @@ int run_headless(const Options& o) {
         if (!dumps->prepare(error)) return fail(error);
     }
     HeadlessPlatform platform(std::move(script), std::move(dumps));
-    SessionFile session = session_file_for(o.no_session, o.session_file, false, std::cerr);
+    SessionFile session = session_file_for(o.no_session, o.session_file, false, standard_error());
     RecordingKeySource keys(platform, [&](std::string_view record) { session.record(record); });
     Screen screen(platform, keys, platform);
-    ResultsFiles results(std::cerr);
+    ResultsFiles results(standard_error());
     const ReductionListener listener = results_listener(results, o.log_file, 0, session);
-    const int status = run_to_exit_status([&] { run_dialogue(screen, listener); }, std::cerr);
+    const int status = run_to_exit_status([&] { run_dialogue(screen, listener); }, standard_error());
     platform.finish(screen.frame());
-    if (status == 3) std::cerr << "knifeedge: " << *o.keys_file << ": " << platform.out_of_keys_message() << '\n';
+    if (status == 3) standard_error() << "knifeedge: " << *o.keys_file << ": " << platform.out_of_keys_message() << '\n';
     return status;
 }
 
@@ -201,7 +202,7 @@ int run_window(const Options& o) {
     // log already, from the run that took them.
     int replayed_tests = 0;
     if (o.resume) {
-        auto resumed = session_to_resume(o.resume_file, std::cerr);
+        auto resumed = session_to_resume(o.resume_file, standard_error());
         if (!resumed) return 2;
         first_keys = std::move(resumed->keys);
         replayed_tests = resumed->reductions;
@@ -212,12 +213,12 @@ int run_window(const Options& o) {
     if (!window) return fail(error + "; run with --headless --keys FILE to go without a window");
     window->type_first(std::move(first_keys));
     // The replayed keys are kept as well: one file holds the whole session.
-    SessionFile session = session_file_for(o.no_session, o.session_file, true, std::cerr);
+    SessionFile session = session_file_for(o.no_session, o.session_file, true, standard_error());
     RecordingKeySource keys(*window, [&](std::string_view record) { session.record(record); });
     Screen screen(*window, keys, *window);
-    ResultsFiles results(std::cerr);
+    ResultsFiles results(standard_error());
     const ReductionListener listener = results_listener(results, o.log_file, replayed_tests, session);
-    return run_to_exit_status([&] { run_dialogue(screen, listener); }, std::cerr);
+    return run_to_exit_status([&] { run_dialogue(screen, listener); }, standard_error());
 #else
     (void)first_keys;
     (void)replayed_tests;
@@ -234,11 +235,12 @@ int main(int argc, char** argv) {
     std::string error;
     const auto options = parse_options(args, error);
     if (!options) {
-        std::cerr << "knifeedge: " << error << " (see knifeedge --help)\n";
+        standard_error() << "knifeedge: " << error << " (see knifeedge --help)\n";
         return 2;
     }
     if (options->help) {
-        std::cout << usage_text();
+        const std::string text = usage_text();
+        std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
     }
     return options->headless ? run_headless(*options) : run_window(*options);

@@ -3,7 +3,7 @@
 #include "platform/headless/headless_platform.h"
 
 #include <cstdint>
-#include <iostream>
+#include <cstdio>
 #include <vector>
 
 #include "screen/palette.h"
@@ -46,7 +46,7 @@ void HeadlessPlatform::finish(const Frame& final_frame) {
     dump();
     if (dumps_) {
         std::string error;
-        if (!dumps_->write_tones(tones_, error)) std::cerr << "knifeedge: " << error << '\n';
+        if (!dumps_->write_tones(tones_, error)) std::fprintf(stderr, "knifeedge: %s\n", error.c_str());
     }
 }
 
@@ -107,7 +107,7 @@ void HeadlessPlatform::dump() {
     }
     std::string error;
     if (!dumps_->write_dump(frame, error) && !dump_error_reported_) {
-        std::cerr << "knifeedge: " << error << '\n';
+        std::fprintf(stderr, "knifeedge: %s\n", error.c_str());
         dump_error_reported_ = true;
     }
 }
