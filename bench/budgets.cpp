@@ -27,10 +27,12 @@ constexpr Budget table[] = {
     {"main menu", "screen_main_menu", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
     {"results table", "screen_results_table", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
     {"curve of ten zones", "screen_curve_ten_zones", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
-    {"headless session, processor", "session_ten_zones", "process_true", Figure::counter, "cpu_ms", 2.5, "ms", true},
+    {"headless session, processor", "session_ten_zones", "/bin/true, run by run", Figure::counter, "cpu_ms", 2.5, "ms",
+     true, false, "true_cpu_ms"},
     // The start of the program before it draws anything: loading its
     // libraries, the streams.
-    {"program start (--help)", "process_help", "process_true", Figure::counter, "cpu_ms", 1.5, "ms", true},
+    {"program start (--help)", "process_help", "/bin/true, run by run", Figure::counter, "cpu_ms", 1.5, "ms", true,
+     false, "true_cpu_ms"},
     {"headless session, resident", "session_ten_zones", "process_true", Figure::counter, "max_rss_mb", 30, "MB"},
     {"1 MiB key file, resident", "session_largest_key_file", "process_true", Figure::counter, "max_rss_mb", 16, "MB"},
     {"start-up to the title", "window_start_to_title", "process_true", Figure::wall_ms, {}, 100, "ms"},

@@ -18,9 +18,13 @@
 namespace knifeedge::bench {
 namespace {
 
-void time_process(benchmark::State& state, const std::vector<std::string>& argv) {
-    double cpu_s = 0, max_resident_mb = 0;
+// With `beside_true`, every run of the program follows one of /bin/true,
+// whose processor time becomes the counter true_cpu_ms: a ratio of the two
+// then compares runs taken under the same load, moment by moment.
+void time_process(benchmark::State& state, const std::vector<std::string>& argv, bool beside_true = false) {
+    double cpu_s = 0, true_cpu_s = 0, max_resident_mb = 0;
     for (auto _ : state) {
+        if (beside_true) true_cpu_s += Child({"/bin/true"}).wait().cpu_s;
         Child child(argv);
         const ChildCost cost = child.wait();
         if (cost.exit_status != 0) {
@@ -31,14 +35,16 @@ void time_process(benchmark::State& state, const std::vector<std::string>& argv)
         cpu_s += cost.cpu_s;
         max_resident_mb = std::max(max_resident_mb, cost.max_resident_mb);
     }
-    state.counters["cpu_ms"] = 1000 * cpu_s / static_cast<double>(state.iterations());
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = 1000 * cpu_s / n;
+    if (beside_true) state.counters["true_cpu_ms"] = 1000 * true_cpu_s / n;
     state.counters["max_rss_mb"] = max_resident_mb;
 }
 
 void process_true(benchmark::State& state) { time_process(state, {"/bin/true"}); }
 BENCHMARK(process_true)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-void process_help(benchmark::State& state) { time_process(state, {KNIFEEDGE_BINARY, "--help"}); }
+void process_help(benchmark::State& state) { time_process(state, {KNIFEEDGE_BINARY, "--help"}, true); }
 BENCHMARK(process_help)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void session_ten_zones(benchmark::State& state) {
@@ -48,7 +54,7 @@ void session_ten_zones(benchmark::State& state) {
         state.SkipWithError("cannot write the key file");
         return;
     }
-    time_process(state, {KNIFEEDGE_BINARY, "--headless", "--keys", keys});
+    time_process(state, {KNIFEEDGE_BINARY, "--headless", "--keys", keys}, true);
 }
 BENCHMARK(session_ten_zones)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
