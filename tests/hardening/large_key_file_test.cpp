@@ -36,9 +36,8 @@ TEST(LargeKeyFile, AMillionKeysRunToTheEndInSmallMemory) {
                                        std::chrono::seconds(120), &usage);
     EXPECT_EQ(status, 0) << err;
     EXPECT_EQ(err, "");
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizers' own memory hides the program's";
-#else
+    // The sanitizers' own memory would hide the program's.
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(usage.ru_maxrss, max_resident_kb);  // kilobytes on Linux
 #endif
 }
