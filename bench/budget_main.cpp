@@ -57,13 +57,15 @@ private:
         switch (b.figure) {
             case Figure::cpu_ms: return run.GetAdjustedCPUTime() * seconds_per_unit * 1000;
             case Figure::wall_ms: return run.GetAdjustedRealTime() * seconds_per_unit * 1000;
-            case Figure::counter: {
-                const auto it = run.counters.find(std::string(b.counter));
-                if (it == run.counters.end()) return std::nullopt;
-                return it->second.value;
-            }
+            case Figure::counter: return counter(run, b.counter);
         }
         return std::nullopt;
+    }
+
+    static std::optional<double> counter(const Run& run, std::string_view name) {
+        const auto it = run.counters.find(std::string(name));
+        if (it == run.counters.end()) return std::nullopt;
+        return it->second.value;
     }
 
     const Run* find(std::string_view name) const {
@@ -102,9 +104,9 @@ private:
         std::optional<double> ratio;
         if (!b.floor.empty()) {
             floor_name = std::string(b.floor);
-            const Run* floor = find(b.floor);
+            const Run* floor = b.floor_counter.empty() ? find(b.floor) : run;
             std::optional<double> f;
-            if (floor && !floor->error_occurred) f = value(*floor, b);
+            if (floor && !floor->error_occurred) f = b.floor_counter.empty() ? value(*floor, b) : counter(*floor, b.floor_counter);
             if (f) {
                 floor_text = with_unit(*f, b.unit);
                 if (*f > 0) {

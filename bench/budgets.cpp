@@ -1,9 +1,11 @@
 // The table of budgets.  A key leads to the next screen, so every screen,
 // every costly operation a screen is built of and the reduction that runs
 // between two screens must each fit in 5 ms; a whole ten-zone session in
-// three times the processor time of starting a process that does nothing,
-// and in 30 MB; the title text within 100 ms of the start; and a program
-// that waits at its menu must leave the machine quiet.
+// two and a half times the processor time of starting a process that does
+// nothing, and in 30 MB, the program's start (--help) in one and a half;
+// a key file of the full 1 MiB in 16 MB; the title text within 100 ms of
+// the start; and a program that waits at its menu must leave the machine
+// quiet.
 #include "budgets.h"
 
 namespace knifeedge::bench {
@@ -25,11 +27,14 @@ constexpr Budget table[] = {
     {"main menu", "screen_main_menu", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
     {"results table", "screen_results_table", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
     {"curve of ten zones", "screen_curve_ten_zones", "write_full_screen", Figure::cpu_ms, {}, screen_ms, "ms"},
-    {"headless session, processor", "session_ten_zones", "process_true", Figure::counter, "cpu_ms", 3, "ms", true},
-    // How much of the session's budget the start of the program takes
-    // before it draws anything: loading its libraries, the streams.
-    {"program start (--help)", "process_help", "process_true", Figure::counter, "cpu_ms", 0, "ms", true, true},
+    {"headless session, processor", "session_ten_zones", "/bin/true, run by run", Figure::counter, "cpu_ms", 2.5, "ms",
+     true, false, "true_cpu_ms"},
+    // The start of the program before it draws anything: loading its
+    // libraries, the streams.
+    {"program start (--help)", "process_help", "/bin/true, run by run", Figure::counter, "cpu_ms", 1.5, "ms", true,
+     false, "true_cpu_ms"},
     {"headless session, resident", "session_ten_zones", "process_true", Figure::counter, "max_rss_mb", 30, "MB"},
+    {"1 MiB key file, resident", "session_largest_key_file", "process_true", Figure::counter, "max_rss_mb", 16, "MB"},
     {"start-up to the title", "window_start_to_title", "process_true", Figure::wall_ms, {}, 100, "ms"},
     {"idle at the menu", "window_idle_at_menu", {}, Figure::counter, "cpu_percent", 1, "%"},
     // The figuring report reads every byte of its files, as sort does.

@@ -25,6 +25,9 @@ struct Budget {
     std::string_view unit;       // "ms", "MB", "%"
     bool limit_on_ratio = false; // the limit bounds figure / lower bound
     bool for_comparison = false; // no budget: a figure shown beside the others
+    // When set, the lower bound is this counter of the benchmark itself
+    // (measured beside the figure, run by run), and `floor` only names it.
+    std::string_view floor_counter = {};
 };
 
 std::span<const Budget> budgets();

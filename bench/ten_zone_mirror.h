@@ -45,11 +45,12 @@ inline std::string ten_zone_reading_keys(const std::string& enter) {
     return keys + "10" + enter;
 }
 
-// A whole session as a key file (a line break is Enter): title key,
-// parameters, readings, magnification 10, the table, the curve, a second
-// magnification of 20 after it, and the end.
-inline std::string ten_zone_session_keys() {
-    return "x" + ten_zone_parameter_keys("\n") + ten_zone_reading_keys("\n") + "1x2x20\n5";
-}
+// The keys from the title to the main menu (a line break is Enter): title
+// key, parameters, readings, magnification 10.
+inline std::string ten_zone_menu_keys() { return "x" + ten_zone_parameter_keys("\n") + ten_zone_reading_keys("\n"); }
+
+// A whole session as a key file: to the main menu, the table, the curve, a
+// second magnification of 20 after it, and the end.
+inline std::string ten_zone_session_keys() { return ten_zone_menu_keys() + "1x2x20\n5"; }
 
 }  // namespace knifeedge::bench

@@ -28,7 +28,7 @@ constexpr std::size_t max_keys_bytes = 2000;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > max_keys_bytes) size = max_keys_bytes;
-    std::vector<ScriptItem> script;
+    ScriptItems script;
     for (auto& key : fuzz::keys_of_bytes(data, size)) script.push_back({ScriptItem::Kind::key, std::move(key), false});
 
     HeadlessPlatform platform(std::move(script), std::nullopt);

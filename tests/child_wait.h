@@ -4,6 +4,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 
@@ -14,12 +15,13 @@
 namespace knifeedge::testing {
 
 // The wait status of `pid` once it has ended, or nullopt when it ran past
-// `limit` and was killed.  Polls every `poll`.
+// `limit` and was killed.  Polls every `poll`.  `usage`, when given, gets
+// the kernel's account of what the child cost.
 inline std::optional<int> wait_within(pid_t pid, std::chrono::steady_clock::duration limit,
-                                      std::chrono::milliseconds poll) {
+                                      std::chrono::milliseconds poll, rusage* usage = nullptr) {
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
+    while (wait4(pid, &status, WNOHANG, usage) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);

@@ -3,9 +3,9 @@
 // keeps the keys the run takes in its session file and the results of its
 // reductions as CSV, runs the dialogue on a Screen over it and turns the way
 // the run ended into the exit status.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +17,7 @@
 #include "app/results_files.h"
 #include "app/session_setup.h"
 #include "app/sessions_list.h"
+#include "app/standard_streams.h"
 #include "dialogue/dialogue.h"
 #include "platform/headless/dump_files.h"
 #include "platform/headless/headless_platform.h"
@@ -189,12 +190,12 @@ std::optional<Options> parse_options(const std::vector<std::string_view>& args, 
 }
 
 int fail(const std::string& message) {
-    std::cerr << "knifeedge: " << message << '\n';
+    standard_error() << "knifeedge: " << message << '\n';
     return 2;
 }
 
 // The key file's items, or nullopt after a message on stderr.
-std::optional<std::vector<ScriptItem>> read_key_script(const std::string& path) {
+std::optional<ScriptItems> read_key_script(const std::string& path) {
     std::string error;
     auto items = read_key_file(path, error);
     if (!items) fail(error);
@@ -205,7 +206,7 @@ int run_headless(const Options& o) {
     if (!o.keys_file) return fail("--headless needs --keys FILE: a run without a window types its keys from a file");
     auto items = read_key_script(*o.keys_file);
     if (!items) return 2;
-    std::vector<ScriptItem> script = std::move(*items);
+    ScriptItems script = std::move(*items);
     std::optional<DumpFolder> dumps;
     if (o.dump_dir) {
         dumps.emplace(*o.dump_dir);
@@ -213,20 +214,20 @@ int run_headless(const Options& o) {
         if (!dumps->prepare(error)) return fail(error);
     }
     HeadlessPlatform platform(std::move(script), std::move(dumps));
-    SessionFile session = session_file_for(o.no_session, o.session_file, false, std::cerr);
+    SessionFile session = session_file_for(o.no_session, o.session_file, false, standard_error());
     WorkGate kept([&](std::string_view record) { session.record(record); });
     RecordingKeySource keys(platform, [&](std::string_view record) { kept.record(record); });
     Screen screen(platform, keys, platform);
-    ResultsFiles results(std::cerr);
+    ResultsFiles results(standard_error());
     const ReductionListener listener = results_listener(results, o.log_file, 0, session);
-    const int status = run_to_exit_status([&] { run_dialogue(screen, listener, *o.texts); }, std::cerr);
+    const int status = run_to_exit_status([&] { run_dialogue(screen, listener, *o.texts); }, standard_error());
     platform.finish(screen.frame());
-    if (status == 3) std::cerr << "knifeedge: " << *o.keys_file << ": " << platform.out_of_keys_message() << '\n';
+    if (status == 3) standard_error() << "knifeedge: " << *o.keys_file << ": " << platform.out_of_keys_message() << '\n';
     return status;
 }
 
 int run_window(const Options& o) {
-    std::vector<ScriptItem> first_keys;
+    ScriptItems first_keys;
     if (o.keys_file) {
         auto items = read_key_script(*o.keys_file);
         if (!items) return 2;
@@ -237,7 +238,7 @@ int run_window(const Options& o) {
     int replayed_tests = 0;
     std::optional<std::filesystem::path> earlier_results;
     if (o.resume) {
-        auto resumed = session_to_resume(o.resume_file, std::cerr);
+        auto resumed = session_to_resume(o.resume_file, standard_error());
         if (!resumed) return 2;
         first_keys = std::move(resumed->keys);
         replayed_tests = resumed->reductions;
@@ -248,7 +249,7 @@ int run_window(const Options& o) {
     std::unique_ptr<WindowPlatform> window = load_window_platform(error);
     if (!window) return fail(error + "; run with --headless --keys FILE to go without a window");
     window->type_first(std::move(first_keys));
-    ProblemLines problems(std::cerr, [&](std::string_view words) { window->show_problem(words); });
+    ProblemLines problems(standard_error(), [&](std::string_view words) { window->show_problem(words); });
     // The replayed keys are kept as well: one file holds the whole session.
     SessionFile session = session_file_for(o.no_session, o.session_file, true, problems);
     WorkGate kept([&](std::string_view record) { session.record(record); });
@@ -257,7 +258,7 @@ int run_window(const Options& o) {
     ResultsFiles results(problems);
     const ReductionListener listener =
         results_listener(results, o.log_file, replayed_tests, session, earlier_results);
-    return run_to_exit_status([&] { run_dialogue(screen, listener, *o.texts); }, std::cerr);
+    return run_to_exit_status([&] { run_dialogue(screen, listener, *o.texts); }, standard_error());
 #else
     (void)first_keys;
     (void)replayed_tests;
@@ -273,21 +274,22 @@ int main(int argc, char** argv) {
     using namespace knifeedge;
     std::vector<std::string_view> args(argv + 1, argv + argc);
     if (!args.empty() && args.front() == "report")
-        return run_report_command({args.begin() + 1, args.end()}, std::cout, std::cerr);
+        return run_report_command({args.begin() + 1, args.end()}, standard_output(), standard_error());
     std::string error;
     const auto options = parse_options(args, error);
     if (!options) {
-        std::cerr << "knifeedge: " << error << " (see knifeedge --help)\n";
+        standard_error() << "knifeedge: " << error << " (see knifeedge --help)\n";
         return 2;
     }
     if (options->help) {
-        std::cout << usage_text();
+        const std::string text = usage_text();
+        std::fwrite(text.data(), 1, text.size(), stdout);
         return 0;
     }
     if (options->version) {
-        std::cout << "knifeedge " << KNIFEEDGE_VERSION << '\n';
+        standard_output() << "knifeedge " << KNIFEEDGE_VERSION << '\n';
         return 0;
     }
-    if (options->sessions) return list_sessions(std::cout, std::cerr);
+    if (options->sessions) return list_sessions(standard_output(), standard_error());
     return options->headless ? run_headless(*options) : run_window(*options);
 }

@@ -30,7 +30,7 @@ struct Replay {
     std::string out_of_keys;
 };
 
-Replay replay(const std::vector<ScriptItem>& keys) {
+Replay replay(const ScriptItems& keys) {
     HeadlessPlatform platform(keys, std::nullopt);
     RecordingKeySource counted(platform, {});
     auto screen = std::make_unique<Screen>(platform, counted, platform);
@@ -81,9 +81,9 @@ std::string where_it_waited(const Replay& r, const std::optional<MirrorSetup>& m
 
 }  // namespace
 
-SessionProgress session_progress(const std::vector<ScriptItem>& items) {
-    std::vector<ScriptItem> keys = items;
-    std::erase_if(keys, [](const ScriptItem& item) { return item.kind != ScriptItem::Kind::key; });
+SessionProgress session_progress(const ScriptItems& items) {
+    ScriptItems keys = items;
+    keys.remove_shots();
     const Replay r = replay(keys);
     SessionProgress p;
     p.tests = r.tests;
@@ -91,7 +91,7 @@ SessionProgress session_progress(const std::vector<ScriptItem>& items) {
     p.keys_taken = r.keys_taken;
     p.mirror = r.mirror;
     if (!p.mirror && r.status == 3) {
-        std::vector<ScriptItem> completed = keys;
+        ScriptItems completed = keys;
         for (int i = 0; i < zone_rows + 2; ++i) completed.push_back({ScriptItem::Kind::key, "\r", false});
         p.mirror = replay(completed).mirror;
     }

@@ -22,7 +22,7 @@ struct SessionProgress {
 };
 
 // Replays `keys` (shots are passed over) and says how far they got.
-SessionProgress session_progress(const std::vector<ScriptItem>& keys);
+SessionProgress session_progress(const ScriptItems& keys);
 
 // "200 mm, f 1200 mm, 5 zones", or "mirror not entered yet".
 std::string mirror_text(const std::optional<MirrorSetup>& mirror);

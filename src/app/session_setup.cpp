@@ -40,7 +40,7 @@ SessionFile session_file_for(bool off, const std::optional<std::string>& file, b
     return {};
 }
 
-std::optional<std::vector<ScriptItem>> read_session_file(const std::string& path, std::string& error) {
+std::optional<ScriptItems> read_session_file(const std::string& path, std::string& error) {
     bool truncated = false;
     const auto text = read_regular_file(path, max_key_file_bytes, truncated, error);
     if (!text) {
@@ -62,7 +62,7 @@ std::optional<std::vector<ScriptItem>> read_session_file(const std::string& path
 
 std::optional<ResumedSession> session_to_resume(const std::optional<std::string>& file, std::ostream& err) {
     std::string error;
-    std::optional<std::vector<ScriptItem>> items;
+    std::optional<ScriptItems> items;
     std::string path;
     if (file) {
         path = *file;
@@ -93,10 +93,10 @@ std::optional<ResumedSession> session_to_resume(const std::optional<std::string>
             return std::nullopt;
         }
     }
-    std::erase_if(*items, [](const ScriptItem& item) { return item.kind != ScriptItem::Kind::key; });
+    items->remove_shots();
     const SessionProgress progress = session_progress(*items);
     if (!file) err << "knifeedge: resuming " << path << ": " << progress.where << '\n';
-    if (progress.ended && progress.keys_taken > 0) items->resize(progress.keys_taken - 1);
+    if (progress.ended && progress.keys_taken > 0) items->keep_first(progress.keys_taken - 1);
     return ResumedSession{std::move(*items), progress.tests, path};
 }
 

@@ -23,12 +23,12 @@ SessionFile session_file_for(bool off, const std::optional<std::string>& file, b
 // refuses it in `error`: it cannot be read, is larger than a key file may
 // be, is not a key file at all (a results CSV, NUL bytes, not UTF-8), or
 // does not parse ("FILE:LINE:COLUMN: ...").
-std::optional<std::vector<ScriptItem>> read_session_file(const std::string& path, std::string& error);
+std::optional<ScriptItems> read_session_file(const std::string& path, std::string& error);
 
 // A session to take up again: its keys, how many reductions the dialogue
 // makes while it replays them, and the file they come from.
 struct ResumedSession {
-    std::vector<ScriptItem> keys;
+    ScriptItems keys;
     int reductions = 0;
     std::filesystem::path file;
 };

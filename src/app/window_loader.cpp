@@ -1,6 +1,7 @@
 // The window module from the executable's folder into the process: the
-// module's path from /proc/self/exe, dlopen, the entry point, and the
-// window it opens or the reason it gives, as one line.
+// module's path from /proc/self/exe, dlopen, the entry point and the
+// version of its table, and the window it opens or the reason it gives, as
+// one line.
 #include "app/window_loader.h"
 
 #include <dlfcn.h>
@@ -9,6 +10,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/module_window.h"
 #include "platform/window/window_module.h"
 
 namespace knifeedge {
@@ -42,6 +44,10 @@ std::unique_ptr<WindowPlatform> load_window_platform(std::string& error) {
         error = "cannot open a window: the program's own path cannot be read from /proc/self/exe";
         return nullptr;
     }
+    return load_window_module(module, error);
+}
+
+std::unique_ptr<WindowPlatform> load_window_module(const std::filesystem::path& module, std::string& error) {
     // RTLD_NOW: a module whose SDL is missing or too old fails here, not at
     // the first call into it.
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -51,19 +57,35 @@ std::unique_ptr<WindowPlatform> load_window_platform(std::string& error) {
                          std::string(reason ? reason : module.string()) + ")");
         return nullptr;
     }
-    auto* open_window = reinterpret_cast<knifeedge_open_window_fn*>(dlsym(handle, KNIFEEDGE_WINDOW_ENTRY_NAME));
-    if (open_window == nullptr) {
+    auto* entry = reinterpret_cast<knifeedge_window_module_fn*>(dlsym(handle, KNIFEEDGE_WINDOW_ENTRY_NAME));
+    if (entry == nullptr) {
         error = one_line("cannot open a window: " + module.string() + " is not this program's window module (no " +
                          KNIFEEDGE_WINDOW_ENTRY_NAME + ")");
         dlclose(handle);
         return nullptr;
     }
+    // The handle is kept from here on: the window's code lives in the
+    // module, also after a failure, where SDL may still have threads or
+    // handlers in place.
     char reason[512] = "";
-    std::unique_ptr<WindowPlatform> window(open_window(reason, sizeof reason));
-    if (!window) error = one_line(reason[0] ? reason : "cannot open a window");
-    // The handle is kept: the window's code lives in the module, also after
-    // a failure, where SDL may still have threads or handlers in place.
-    return window;
+    const knifeedge_window_interface* table = entry(reason, sizeof reason);
+    if (table == nullptr) {
+        error = one_line("cannot open a window: the window module " + module.string() + " cannot start (" +
+                         (reason[0] ? std::string(reason) : std::string("no reason given")) + ")");
+        return nullptr;
+    }
+    // The version is the one member every version of the table has.
+    if (table->version != KNIFEEDGE_WINDOW_INTERFACE_VERSION) {
+        error = "cannot open a window: the window module " + module.string() + " has interface version " +
+                std::to_string(table->version) + ", this program needs version " +
+                std::to_string(KNIFEEDGE_WINDOW_INTERFACE_VERSION);
+        return nullptr;
+    }
+    knifeedge_window* window = table->open(reason, sizeof reason);
+    if (window == nullptr) {
+        error = one_line(reason[0] ? reason : "cannot open a window");
+        return nullptr;
+    }
+    return std::make_unique<ModuleWindow>(*table, window);
 }
-
 }  // namespace knifeedge

@@ -23,4 +23,9 @@ std::filesystem::path window_module_path();
 // The module stays loaded for the rest of the process.
 std::unique_ptr<WindowPlatform> load_window_platform(std::string& error);
 
+// The same with the module at `module`, without looking at the display
+// first: the module is loaded, its table's version checked and the window
+// opened through it.
+std::unique_ptr<WindowPlatform> load_window_module(const std::filesystem::path& module, std::string& error);
+
 }  // namespace knifeedge

@@ -1,9 +1,13 @@
 // The three fixed pictures: the Couder mask, drawn unseen under a black
-// palette at start-up and kept as mask_image; the mirror blank behind the
-// parameter entry; the mask shown again in greys behind the readings entry.
+// palette (stored as drawn, and taken from there at start-up) and kept as
+// mask_image; the mirror blank behind the parameter entry; the mask shown
+// again in greys behind the readings entry.
 #include "screen/pictures.h"
 
 #include <cmath>
+#include <cstdint>
+
+#include "screen/stored_mask.h"
 
 namespace knifeedge {
 
@@ -66,9 +70,7 @@ void set_backdrop_window(Screen& screen) {
 
 }  // namespace
 
-void draw_intro_picture(Screen& screen, PictureStore& pictures) {
-    pictures.checker_tile = tile_text({85, 85, 85, 0, 170, 170, 170, 0});
-
+Image draw_mask_image(Screen& screen) {
     screen.set_mode(12);
     // Everything is drawn in black: the mask becomes visible only when the
     // readings picture sets its greys.
@@ -93,7 +95,23 @@ void draw_intro_picture(Screen& screen, PictureStore& pictures) {
     screen.flood_fill(Point{370, 210}, 12, mask_outline);
     screen.draw_line(Point{320, 233}, Point{320, 168}, 12);
 
-    pictures.mask_image = screen.grab_image(Point{170, 50}, Point{470, 350});
+    return screen.grab_image(Point{170, 50}, Point{470, 350});
+}
+
+Image stored_mask_image() {
+    Image image{stored_mask_width_px, stored_mask_height_px, {}};
+    image.attrs.reserve(static_cast<std::size_t>(stored_mask_width_px) * stored_mask_height_px);
+    for (const std::uint16_t run : stored_mask_runs)
+        image.attrs.insert(image.attrs.end(), (run & 0x0FFFu) + 1u, static_cast<std::uint8_t>(run >> 12));
+    return image;
+}
+
+void draw_intro_picture(Screen& screen, PictureStore& pictures) {
+    pictures.checker_tile = tile_text({85, 85, 85, 0, 170, 170, 170, 0});
+    // The mask draw_mask_image draws, as it was stored: the same pixels,
+    // without the drawing at every start.  The screen is left as the
+    // drawing leaves it, blank in the text mode.
+    pictures.mask_image = stored_mask_image();
     screen.set_mode(0);
 }
 

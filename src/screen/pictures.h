@@ -15,7 +15,18 @@ struct PictureStore {
     std::string checker_tile;
 };
 
+// Keeps the mask (and the tile) in `pictures` and leaves a blank text
+// screen.  The mask is the stored one, pixel for pixel what draw_mask_image
+// draws.
 void draw_intro_picture(Screen& screen, PictureStore& pictures);
+
+// The Couder mask drawn under a black palette on the graphics screen, as it
+// is grabbed (301 x 301 pixels); the screen is left with it.  The stored
+// mask (stored_mask.cpp, written by tools/make_mask_image.cpp) is made
+// from it.
+Image draw_mask_image(Screen& screen);
+// The mask as stored.
+Image stored_mask_image();
 void draw_parameter_backdrop(Screen& screen, const PictureStore& pictures);
 void show_readings_picture(Screen& screen, const PictureStore& pictures);
 

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 // readings, the magnification kept: the main menu.
 constexpr std::string_view to_menu = "x200\n1200\n\n\n\n\n\n\n0\n0.1\n0.2\n0.3\n\n";
 
-std::vector<ScriptItem> items_of(std::string_view text) {
+ScriptItems items_of(std::string_view text) {
     std::string error;
     auto items = parse_key_script(text, "expected", error);
     EXPECT_EQ(error, "") << text;

@@ -237,9 +237,11 @@ inline std::filesystem::path fresh_dir() { return testing::make_temp_folder(); }
 }  // namespace detail
 
 // Runs the binary with `args` and stdout/stderr caught in `dir`; the exit
-// status, or -1 if it had to be killed after `timeout`.
+// status, or -1 if it had to be killed after `timeout`.  `usage`, when
+// given, gets what the run cost.
 inline int run_binary(const std::vector<std::string>& args, const std::filesystem::path& dir, std::string& out,
-                      std::string& err, std::chrono::seconds timeout = std::chrono::seconds(120)) {
+                      std::string& err, std::chrono::seconds timeout = std::chrono::seconds(120),
+                      rusage* usage = nullptr) {
     const auto out_path = dir / "stdout.log";
     const auto err_path = dir / "stderr.log";
     std::vector<std::string> argv_s = {KNIFEEDGE_BINARY};
@@ -260,7 +262,7 @@ inline int run_binary(const std::vector<std::string>& args, const std::filesyste
         err = std::string("cannot start ") + argv[0];
         return -1;
     }
-    const std::optional<int> status = testing::wait_within(pid, timeout, std::chrono::milliseconds(2));
+    const std::optional<int> status = testing::wait_within(pid, timeout, std::chrono::milliseconds(2), usage);
     out = detail::read_file(out_path);
     err = detail::read_file(err_path);
     if (!status) {

@@ -1,12 +1,14 @@
 // What the program maps into memory: --help, a headless session and every
-// error path load no display, window or audio library, as the loader
-// itself reports it; a window does (under a private Xvfb), which shows
-// that the report sees what dlopen brings in.
+// error path load no display, window or audio library, and no shared C++
+// runtime (the executable carries its own), nor libpng and zlib unless
+// they write pictures, as the loader itself reports it; a window does (under a private Xvfb), which
+// shows that the report sees what dlopen brings in.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "install/program_run.h"
@@ -30,13 +32,20 @@ struct WindowlessRun {
     const char* what;
     std::vector<std::string> args;  // "KEYS" stands for the session's key file, "DIR" for a dump folder
     int exit_status;
+    bool pictures = false;  // writes pictures, and loads libpng for them
 };
+
+bool maps(const ProgramRun& run, std::string_view name) {
+    for (const auto& object : run.loaded)
+        if (std::filesystem::path(object).filename().string().find(name) != std::string::npos) return true;
+    return false;
+}
 
 TEST_F(LoadedLibraries, RunsWithoutAWindowMapNoDisplayOrAudioLibrary) {
     const WindowlessRun runs[] = {
         {"--help", {"--help"}, 0},
         {"a headless session", {"--headless", "--keys", "KEYS"}, 0},
-        {"a headless session with dumps", {"--headless", "--keys", "KEYS", "--dump", "DIR"}, 0},
+        {"a headless session with dumps", {"--headless", "--keys", "KEYS", "--dump", "DIR"}, 0, true},
         {"an unknown option", {"--no-such-option"}, 2},
         {"a missing key file", {"--headless", "--keys", "/nonexistent/keys"}, 2},
         {"--dump without --headless", {"--dump", "DIR"}, 2},
@@ -52,10 +61,16 @@ TEST_F(LoadedLibraries, RunsWithoutAWindowMapNoDisplayOrAudioLibrary) {
             run_program(KNIFEEDGE_BINARY, args, run_dir, {}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
         EXPECT_EQ(run.exit_status, r.exit_status) << run.stderr_text;
         // The loader's report is there: the program's own C library at least.
-        bool libc = false;
-        for (const auto& object : run.loaded) libc = libc || object.find("libc.so") != std::string::npos;
-        ASSERT_TRUE(libc) << "no report from the dynamic loader";
+        ASSERT_TRUE(maps(run, "libc.so")) << "no report from the dynamic loader";
         EXPECT_EQ(install_test::display_libraries(run), std::vector<std::string>{});
+        // The executable carries its C++ runtime; libpng and zlib come only
+        // with the first picture.
+        if (KNIFEEDGE_STATIC_RUNTIME) {
+            EXPECT_FALSE(maps(run, "libstdc++"));
+            EXPECT_FALSE(maps(run, "libgcc_s"));
+        }
+        EXPECT_EQ(maps(run, "libpng"), r.pictures);
+        EXPECT_EQ(maps(run, "libz."), r.pictures);
     }
 }
 

@@ -19,7 +19,7 @@
 namespace knifeedge {
 namespace {
 
-std::vector<ScriptItem> script(std::string_view text) {
+ScriptItems script(std::string_view text) {
     std::string error;
     auto items = parse_key_script(text, "test", error);
     EXPECT_EQ(error, "");

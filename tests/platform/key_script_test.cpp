@@ -60,7 +60,7 @@ TEST(KeyScript, KeyNamesAreTakenInAnyCase) {
     std::string error;
     const auto items = parse_key_script("<SHOT><Ahead>1", "k", error);
     EXPECT_EQ(error, "");
-    const std::vector<ScriptItem> expected = {{ScriptItem::Kind::shot, "", false}, {ScriptItem::Kind::key, "1", true}};
+    const ScriptItems expected = {{ScriptItem::Kind::shot, "", false}, {ScriptItem::Kind::key, "1", true}};
     EXPECT_EQ(items, expected);
 }
 
@@ -85,7 +85,7 @@ TEST(KeyScript, ShotsAndKeysTypedAhead) {
     const auto items = parse_key_script("1<shot><ahead>2<ahead><shot>3\n", "k", error);
     EXPECT_EQ(error, "");
     using K = ScriptItem::Kind;
-    const std::vector<ScriptItem> expected = {
+    const ScriptItems expected = {
         {K::key, "1", false}, {K::shot, "", false}, {K::key, "2", true},
         {K::shot, "", false}, {K::key, "3", true},  {K::key, "\r", false},
     };

@@ -29,7 +29,7 @@ std::vector<std::string> every_key() {
 }
 
 TEST(KeyScriptWriter, EveryKeyReadsBackAsItselfTypedAheadOrNot) {
-    std::vector<ScriptItem> items;
+    ScriptItems items;
     for (const auto& key : every_key()) {
         items.push_back({K::key, key, false});
         items.push_back({K::key, key, true});

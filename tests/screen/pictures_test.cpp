@@ -41,6 +41,16 @@ TEST_F(Pictures, IntroLeavesABlankTextScreenAndKeepsTheMask) {
     EXPECT_EQ(pictures.checker_tile, std::string("\x55\x55\x55\x00\xaa\xaa\xaa\x00", 8));
 }
 
+TEST_F(Pictures, TheStoredMaskIsTheOneTheDrawingMakes) {
+    // When the drawing changes, tools/make_mask_image.cpp writes the stored
+    // mask anew.
+    const Image drawn = draw_mask_image(screen);
+    EXPECT_EQ(screen.mode(), 12);
+    EXPECT_EQ(drawn.width, pictures.mask_image.width);
+    EXPECT_EQ(drawn.height, pictures.mask_image.height);
+    EXPECT_TRUE(drawn.attrs == pictures.mask_image.attrs) << "the stored mask differs from the drawn one";
+}
+
 TEST_F(Pictures, MaskHoldsItsFieldsOpeningsOutlineAndBand) {
     struct Fill {
         int x, y, colour;

@@ -1,4 +1,5 @@
-// The real window under a private Xvfb, driven through a Screen: what X
+// The real window under a private Xvfb, opened through the window module's
+// C interface as the program opens it and driven through a Screen: what X
 // shows must be the framebuffer through the palette at a whole factor, with
 // the text mode letterboxed; keys typed with xdotool come back as key texts,
 // in order, once each; a long drawing and the screen of a tone are shown
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/window_loader.h"
 #include "e2e/session.h"
 #include "platform/keys/key_script.h"
 #include "platform/window/window_platform.h"
@@ -43,7 +45,7 @@ std::string hex(std::uint32_t rgb) {
 }
 
 // The items of a key file's text.
-std::vector<ScriptItem> script(std::string_view text) {
+ScriptItems script(std::string_view text) {
     std::string error;
     auto items = parse_key_script(text, "keys", error);
     EXPECT_EQ(error, "");
@@ -67,7 +69,7 @@ protected:
         ASSERT_TRUE(x_.running()) << "Xvfb did not start";
         setenv("SDL_AUDIODRIVER", "none", 1);
         std::string error;
-        window_ = open_window_platform(error);
+        window_ = load_window_module(KNIFEEDGE_WINDOW_MODULE, error);
         ASSERT_NE(window_, nullptr) << error;
         screen_ = std::make_unique<Screen>(*window_, *window_, *window_);
         window_id_ = testing::find_window("knifeedge");
@@ -376,6 +378,30 @@ TEST_F(WindowOnXvfb, InterruptEndsTheSessionWithStatus0FromPollAndTone) {
         EXPECT_EQ(ended.exit_status, 0);
     }
     EXPECT_THROW(screen_->play_tone(500, 4), SessionEnded);
+}
+
+// The window's title as the desktop shows it (the UTF-8 one), once it is
+// `want`, or as it stands after two seconds.
+std::string title_once(const std::string& window_id, const std::string& want) {
+    std::string title;
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    do {
+        title = testing::run_command({"xprop", "-id", window_id, "_NET_WM_NAME"}).out;
+        if (title == "_NET_WM_NAME(UTF8_STRING) = \"" + want + "\"\n") return want;
+        std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return title;
+}
+
+TEST_F(WindowOnXvfb, AProblemIsNamedInTheTitleUntilItIsGone) {
+    if (!testing::have_program("xprop")) GTEST_SKIP() << "xprop is not installed (Debian package x11-utils)";
+    window_->show_problem("Sitzungsdatei: Platte voll");
+    settle(50ms);
+    EXPECT_EQ(title_once(window_id_, "knifeedge \u2014 Sitzungsdatei: Platte voll"),
+              "knifeedge \u2014 Sitzungsdatei: Platte voll");
+    window_->show_problem("");
+    settle(50ms);
+    EXPECT_EQ(title_once(window_id_, "knifeedge"), "knifeedge");
 }
 
 TEST_F(WindowOnXvfb, WaitingForAKeySleepsInsteadOfSpinning) {

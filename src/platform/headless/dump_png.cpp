@@ -1,7 +1,7 @@
 // Frame attributes through the palette into RGB rows, written by libpng.
 #include "platform/headless/dump_png.h"
 
-#include <png.h>
+#include "platform/headless/png_library.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,6 +11,15 @@
 namespace knifeedge {
 
 bool write_frame_png(const std::string& path, const Frame& frame, std::string& error) {
+    const PngLibrary* png = loaded_png_library(error);
+    if (png == nullptr) {
+        error = path + ": " + error;
+        return false;
+    }
+    return write_frame_png(path, frame, *png, error);
+}
+
+bool write_frame_png(const std::string& path, const Frame& frame, const PngLibrary& png, std::string& error) {
     if (frame.attrs == nullptr || frame.width_px <= 0 || frame.height_px <= 0) {
         error = path + ": there is no screen to write";
         return false;
@@ -30,9 +39,9 @@ bool write_frame_png(const std::string& path, const Frame& frame, std::string& e
     image.width = static_cast<png_uint_32>(frame.width_px);
     image.height = static_cast<png_uint_32>(frame.height_px);
     image.format = PNG_FORMAT_RGB;
-    if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
+    if (png.image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) == 0) {
         error = path + ": " + image.message;
-        png_image_free(&image);
+        png.image_free(&image);
         return false;
     }
     return true;

@@ -3,7 +3,7 @@
 #include "platform/headless/headless_platform.h"
 
 #include <cstdint>
-#include <iostream>
+#include <cstdio>
 #include <vector>
 
 #include "screen/palette.h"
@@ -11,11 +11,11 @@
 
 namespace knifeedge {
 
-HeadlessPlatform::HeadlessPlatform(std::vector<ScriptItem> script, std::optional<DumpFolder> dumps)
+HeadlessPlatform::HeadlessPlatform(ScriptItems script, std::optional<DumpFolder> dumps)
     : script_(std::move(script)), dumps_(std::move(dumps)) {}
 
 bool HeadlessPlatform::shots_before_next_key() {
-    while (next_ < script_.size() && script_[next_].kind == ScriptItem::Kind::shot) {
+    while (next_ < script_.size() && script_.is_shot(next_)) {
         dump();
         ++next_;
     }
@@ -25,8 +25,8 @@ bool HeadlessPlatform::shots_before_next_key() {
 std::string HeadlessPlatform::poll_key() {
     // The next key, if any, without passing the shots before it.
     std::size_t k = next_;
-    while (k < script_.size() && script_[k].kind == ScriptItem::Kind::shot) ++k;
-    const bool typed_ahead = k < script_.size() && script_[k].ahead;
+    while (k < script_.size() && script_.is_shot(k)) ++k;
+    const bool typed_ahead = k < script_.size() && script_.is_ahead(k);
 
     if (!typed_ahead && !last_poll_empty_) {
         last_poll_empty_ = true;
@@ -46,7 +46,7 @@ void HeadlessPlatform::finish(const Frame& final_frame) {
     dump();
     if (dumps_) {
         std::string error;
-        if (!dumps_->write_tones(tones_, error)) std::cerr << "knifeedge: " << error << '\n';
+        if (!dumps_->write_tones(tones_, error)) std::fprintf(stderr, "knifeedge: %s\n", error.c_str());
     }
 }
 
@@ -107,7 +107,7 @@ void HeadlessPlatform::dump() {
     }
     std::string error;
     if (!dumps_->write_dump(frame, error) && !dump_error_reported_) {
-        std::cerr << "knifeedge: " << error << '\n';
+        std::fprintf(stderr, "knifeedge: %s\n", error.c_str());
         dump_error_reported_ = true;
     }
 }

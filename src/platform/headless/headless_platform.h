@@ -1,6 +1,7 @@
 // The platform of a run without a window: the screen is kept as the last
-// frame it showed, keys come from a key script, tones are recorded and take
-// no time, and the screen is dumped to files where the script asks for it.
+// frame it showed, keys come from a key script, tones take no time and are
+// recorded for the dump folder, and the screen is dumped to files where the
+// script asks for it.
 //
 // A key reaches the program only when it waits for one: a poll finds nothing
 // unless the poll before it also found nothing (two empty polls in a row mean
@@ -22,11 +23,15 @@ namespace knifeedge {
 class HeadlessPlatform : public Display, public KeySource, public ToneSink {
 public:
     // Without a dump folder, <shot> items are passed over.
-    HeadlessPlatform(std::vector<ScriptItem> script, std::optional<DumpFolder> dumps);
+    HeadlessPlatform(ScriptItems script, std::optional<DumpFolder> dumps);
 
     void present(const Frame& frame) override { frame_ = frame; }
     std::string poll_key() override;
-    void play_tone(float freq_hz, float duration_ticks) override { tones_.push_back({freq_hz, duration_ticks}); }
+    // Tones are kept for tones.txt, so only with a dump folder: a run of a
+    // long key file without one keeps nothing that grows with its keys.
+    void play_tone(float freq_hz, float duration_ticks) override {
+        if (dumps_) tones_.push_back({freq_hz, duration_ticks});
+    }
 
     // The end of the run: the frame as it stands, then tones.txt.
     void finish(const Frame& final_frame);
@@ -47,7 +52,7 @@ private:
     // Performs the <shot> items before the next key; true if a key follows.
     bool shots_before_next_key();
 
-    std::vector<ScriptItem> script_;
+    ScriptItems script_;
     std::size_t next_ = 0;
     bool last_poll_empty_ = false;
     std::optional<DumpFolder> dumps_;

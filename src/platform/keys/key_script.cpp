@@ -67,7 +67,9 @@ public:
     Parser(std::string_view text, std::string_view file_name, std::string& error)
         : text_(text), file_name_(file_name), error_(error) {}
 
-    std::vector<ScriptItem> parse() {
+    ScriptItems parse() {
+        // Every item takes at least one byte of the text.
+        items_.reserve(text_.size());
         if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;  // a byte order mark types nothing
         while (pos_ < text_.size()) {
             if (!step()) return {};
@@ -140,7 +142,7 @@ private:
         pending_ahead_ = false;
     }
 
-    std::vector<ScriptItem> fail(int line, int column, const std::string& what) {
+    ScriptItems fail(int line, int column, const std::string& what) {
         error_ = std::string(file_name_) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what;
         items_.clear();
         return {};
@@ -155,17 +157,17 @@ private:
     bool pending_ahead_ = false;
     int ahead_line_ = 0;
     int ahead_column_ = 0;
-    std::vector<ScriptItem> items_;
+    ScriptItems items_;
 };
 
 }  // namespace
 
-std::vector<ScriptItem> parse_key_script(std::string_view text, std::string_view file_name, std::string& error) {
+ScriptItems parse_key_script(std::string_view text, std::string_view file_name, std::string& error) {
     error.clear();
     return Parser(text, file_name, error).parse();
 }
 
-std::optional<std::vector<ScriptItem>> read_key_file(const std::string& path, std::string& error) {
+std::optional<ScriptItems> read_key_file(const std::string& path, std::string& error) {
     error.clear();
     bool larger = false;
     const std::optional<std::string> text = read_regular_file(path, max_key_file_bytes, larger, error);
@@ -194,9 +196,9 @@ std::vector<std::string_view> key_names() {
     return names;
 }
 
-std::vector<std::string> script_keys(const std::vector<ScriptItem>& items) {
+std::vector<std::string> script_keys(const ScriptItems& items) {
     std::vector<std::string> keys;
-    for (const auto& item : items)
+    for (const ScriptItem item : items)
         if (item.kind == ScriptItem::Kind::key) keys.push_back(item.key);
     return keys;
 }

@@ -5,7 +5,8 @@
 // next time the program waits for a key; <ahead> makes the key after it
 // typed before the program asks.  A key file is read in bounded memory: one
 // larger than max_key_file_bytes is refused, as is anything but a regular
-// file (a folder, a FIFO, a device).
+// file (a folder, a FIFO, a device), and its items are held packed
+// (ScriptItems).
 #pragma once
 
 #include <cstddef>
@@ -14,25 +15,19 @@
 #include <string_view>
 #include <vector>
 
-namespace knifeedge {
+#include "platform/keys/script_items.h"
 
-struct ScriptItem {
-    enum class Kind { key, shot };
-    Kind kind = Kind::key;
-    std::string key;     // for a key: the text poll_key returns for it
-    bool ahead = false;  // for a key: waiting before the program asks
-    friend bool operator==(const ScriptItem&, const ScriptItem&) = default;
-};
+namespace knifeedge {
 
 // The items of a key file, or an empty list and a one-line message
 // "FILE:LINE:COLUMN: ..." in `error` (line and column count characters
 // from 1).
-std::vector<ScriptItem> parse_key_script(std::string_view text, std::string_view file_name, std::string& error);
+ScriptItems parse_key_script(std::string_view text, std::string_view file_name, std::string& error);
 
 // The items of the key file at `path`, or nullopt and a one-line message
 // naming the file in `error`: the file cannot be read, is no regular file,
 // is larger than max_key_file_bytes, or does not parse.
-std::optional<std::vector<ScriptItem>> read_key_file(const std::string& path, std::string& error);
+std::optional<ScriptItems> read_key_file(const std::string& path, std::string& error);
 
 inline constexpr std::size_t max_key_file_bytes = std::size_t{1} << 20;  // 1 MiB
 
@@ -41,7 +36,7 @@ inline constexpr std::size_t max_key_file_bytes = std::size_t{1} << 20;  // 1 Mi
 std::vector<std::string_view> key_names();
 
 // Only the keys, in order, as poll_key texts.
-std::vector<std::string> script_keys(const std::vector<ScriptItem>& items);
+std::vector<std::string> script_keys(const ScriptItems& items);
 
 // The name a key file writes in angle brackets for the key text `key`
 // ("Esc" for "\x1b", "lt" for "<", "F1", ...); nullopt for a key that has

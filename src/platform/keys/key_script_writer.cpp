@@ -25,9 +25,9 @@ std::string key_file_text(std::string_view key, bool ahead) {
     return "<ahead>" + text;
 }
 
-std::string key_script_text(const std::vector<ScriptItem>& items) {
+std::string key_script_text(const ScriptItems& items) {
     std::string out;
-    for (const auto& item : items)
+    for (const ScriptItem item : items)
         out += item.kind == ScriptItem::Kind::shot ? std::string("<shot>") : key_file_text(item.key, item.ahead);
     return out;
 }

@@ -18,6 +18,6 @@ namespace knifeedge {
 std::string key_file_text(std::string_view key, bool ahead);
 
 // The text of a whole list of items; parse_key_script gives the list back.
-std::string key_script_text(const std::vector<ScriptItem>& items);
+std::string key_script_text(const ScriptItems& items);
 
 }  // namespace knifeedge

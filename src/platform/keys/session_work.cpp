@@ -10,7 +10,7 @@ bool types_character(std::string_view key) {
     return byte >= 0x20 && byte != 0x7f;
 }
 
-bool holds_work(const std::vector<ScriptItem>& items) {
+bool holds_work(const ScriptItems& items) {
     std::size_t keys = 0;
     for (const ScriptItem& item : items) {
         if (item.kind != ScriptItem::Kind::key) continue;

@@ -19,7 +19,7 @@ namespace knifeedge {
 bool types_character(std::string_view key);
 
 // Whether the keys of `items` hold work.
-bool holds_work(const std::vector<ScriptItem>& items);
+bool holds_work(const ScriptItems& items);
 
 // Holds back the records of a run (key-file text, one key each, as the
 // RecordingKeySource writes them) until the keys hold work; then hands the

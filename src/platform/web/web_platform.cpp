@@ -165,7 +165,7 @@ void WebPlatform::take_page_replay() {
         page_session_problem(error);
         return;
     }
-    replay(std::move(items));
+    replay(std::vector<ScriptItem>(items.begin(), items.end()));
 }
 
 void WebPlatform::key_typed(std::string key) {

@@ -5,9 +5,18 @@
 #include <filesystem>
 #include <system_error>
 
+#include <png.h>
+
 #include "platform/headless/dump_png.h"
 
 namespace knifeedge {
+
+namespace {
+
+// The module links libpng: its own functions, not a second load.
+const PngLibrary linked_png{&png_image_write_to_file, &png_image_free};
+
+}  // namespace
 
 std::string screenshot_name(std::time_t when) {
     std::tm local{};
@@ -24,7 +33,7 @@ void save_screenshot(const Frame& frame) {
     for (int n = 2; std::filesystem::exists(name, ec) && n < 1000; ++n)
         name = base.substr(0, base.size() - 4) + "-" + std::to_string(n) + ".png";
     std::string error;
-    if (write_frame_png(name, frame, error))
+    if (write_frame_png(name, frame, linked_png, error))
         std::fprintf(stderr, "knifeedge: screen saved as %s\n", name.c_str());
     else
         std::fprintf(stderr, "knifeedge: the screen could not be saved: %s\n", error.c_str());

@@ -57,7 +57,7 @@ public:
     void still_drawing(const Frame& frame) override;
     std::string poll_key() override;
     void play_tone(float freq_hz, float duration_ticks) override;
-    void type_first(std::vector<ScriptItem> keys) override;
+    void type_first(ScriptItems keys) override;
     void show_problem(std::string_view few_words) override;
 
 private:
@@ -67,7 +67,7 @@ private:
     void upload(const Frame& frame);
     void repaint();
     void throw_if_closed() const;
-    bool keys_waiting() const { return !keys_.empty() || !script_keys_.empty(); }
+    bool keys_waiting() const { return !keys_.empty() || script_next_ < script_keys_.size(); }
     void take_cursor(const Frame& frame);
     bool cursor_lit(Clock::time_point now) const;
     int wait_for_events_ms(Clock::time_point now) const;
@@ -104,7 +104,8 @@ private:
     Clock::time_point cursor_since_{};
     bool cursor_drawn_lit_ = false;
 
-    std::deque<ScriptItem> script_keys_;   // from type_first
+    ScriptItems script_keys_;              // from type_first
+    std::size_t script_next_ = 0;          // the next of them to deliver
     std::deque<std::string> keys_;         // from the keyboard
     bool last_poll_empty_ = false;
     bool closed_ = false;
@@ -402,18 +403,16 @@ std::string SdlWindowPlatform::poll_key() {
     // poll before found nothing) or at once when it was typed ahead, as in a
     // run without a window; what the keyboard types meanwhile waits behind
     // them.
-    if (!script_keys_.empty()) {
+    if (script_next_ < script_keys_.size()) {
         pump_events(0);
         throw_if_closed();
         if (needs_repaint_) repaint();
-        if (!waiting && !script_keys_.front().ahead) {
+        if (!waiting && !script_keys_.is_ahead(script_next_)) {
             last_poll_empty_ = true;
             return {};
         }
         last_poll_empty_ = false;
-        std::string key = std::move(script_keys_.front().key);
-        script_keys_.pop_front();
-        return key;
+        return script_keys_[script_next_++].key;
     }
     pump_events(waiting && keys_.empty() ? wait_for_events_ms(Clock::now()) : 0);
     throw_if_closed();
@@ -449,10 +448,15 @@ void SdlWindowPlatform::play_tone(float freq_hz, float duration_ticks) {
     });
 }
 
-void SdlWindowPlatform::type_first(std::vector<ScriptItem> keys) {
-    std::erase_if(keys, [](const ScriptItem& k) { return k.kind != ScriptItem::Kind::key || k.key.empty(); });
-    script_keys_.insert(script_keys_.begin(), std::make_move_iterator(keys.begin()),
-                        std::make_move_iterator(keys.end()));
+void SdlWindowPlatform::type_first(ScriptItems keys) {
+    // These keys first, then those of an earlier call still waiting.
+    ScriptItems waiting;
+    waiting.reserve(keys.size() + script_keys_.size() - script_next_);
+    for (const ScriptItem item : keys)
+        if (item.kind == ScriptItem::Kind::key && !item.key.empty()) waiting.push_back(item);
+    for (std::size_t i = script_next_; i < script_keys_.size(); ++i) waiting.push_back(script_keys_[i]);
+    script_keys_ = std::move(waiting);
+    script_next_ = 0;
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ public:
     // reaches the program when it waits for a key (the poll before found
     // nothing), one marked `ahead` at the very next poll, as the keys of a
     // run without a window do.  Shots are passed over.
-    virtual void type_first(std::vector<ScriptItem> keys) = 0;
+    virtual void type_first(ScriptItems keys) = 0;
 
     // Shows a problem where the user looks, besides its line on standard
     // error: the window's title becomes "knifeedge — " and `few_words`
