@@ -1,8 +1,9 @@
-// The figuring report of the session kept in this browser: "Report" shows
-// it under the screen (and hides it again), "Download report" saves it as
-// one HTML file.  The program itself makes it (Module._knifeedge_report,
-// the same analysis as `knifeedge report -o`) from the results CSV the
-// page keeps of the running session, or of the newest with work.
+// The figuring report of the tests kept in this browser: "Report" shows it
+// under the screen (and hides it again), "Download report" saves it as one
+// HTML file.  The program itself makes it (Module._knifeedge_report, the
+// same analysis as `knifeedge report -o`) from the results CSV of every
+// session the page keeps, as the native report reads every results file
+// of the sessions folder.
 (function () {
   'use strict';
   const controls = document.getElementById('controls');
@@ -29,20 +30,23 @@
   controls.appendChild(note);
   controls.parentNode.insertBefore(frame, controls.nextSibling);
 
-  // The results of the running session, or of the newest session with
-  // work (sessions.js keeps each session's results beside it).
-  function csv() {
+  // Every session's results kept in the browser, the oldest first, as
+  // { name, csv }; the running session's as it stands now.  A continued
+  // session's results repeat those of the session it took up, and the
+  // report counts each of those tests once.
+  function files() {
     const page = window.Module && window.Module.knifeedge;
-    if (page && page.resultsCsv) return page.resultsCsv;
-    return window.knifeedgeSessions ? window.knifeedgeSessions.results() : null;
+    const all = window.knifeedgeSessions ? window.knifeedgeSessions.allResults() : [];
+    if (all.length === 0 && page && page.resultsCsv) all.push({ name: 'page', csv: page.resultsCsv });
+    return all;
   }
   // The report's HTML, or null with the reason in the note.
   function report() {
-    const text = csv();
+    const kept = files();
     const module = window.Module;
-    if (!text) { note.textContent = 'No test has been reduced yet.'; return null; }
+    if (kept.length === 0) { note.textContent = 'No test has been reduced yet.'; return null; }
     if (!module || typeof module._knifeedge_report !== 'function') { note.textContent = 'The program is still loading.'; return null; }
-    module.knifeedge.reportCsv = text;
+    module.knifeedge.reportFiles = kept;
     module._knifeedge_report();
     if (!module.knifeedge.reportHtml) { note.textContent = 'No report: ' + module.knifeedge.reportError; return null; }
     note.textContent = '';

@@ -376,6 +376,16 @@
   window.knifeedgeSessions = {
     // The results CSV of the running session, or of the newest with work.
     results: function () { return keptName ? results : stored(resultsPrefix + newestWithWork()); },
+    // Every session's results, the oldest first, as { name, csv }: the
+    // running session's as it stands now.
+    allResults: function () {
+      const all = [];
+      for (const name of sessionNames().reverse()) {
+        const csv = name === keptName ? results : stored(resultsPrefix + name);
+        if (csv) all.push({ name: name, csv: csv });
+      }
+      return all;
+    },
   };
   showSessions();
   updateContinue();

@@ -264,6 +264,25 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
     await typeAndCompare(secondSession, secondDump, secondShotNames);
   });
 
+  await t.test('"Report" covers every session kept in the browser, as the native report of their results files does', async () => {
+    const kept = await page.evaluate(() => window.knifeedgeSessions.allResults());
+    assert.equal(kept.length, 2, 'the ended session and the running one');
+    const files = kept.map((k, i) => {
+      const file = path.join(dump, `kept-${i}.csv`);
+      fs.writeFileSync(file, k.csv);
+      return file;
+    });
+    const html = path.join(dump, 'native-every-session.html');
+    const made = spawnSync(binary, ['report', '-o', html, ...files], { encoding: 'utf8' });
+    assert.equal(made.status, 0, made.stderr);
+    await page.click('#show-report');
+    const shown = await page.locator('#report').getAttribute('srcdoc');
+    assert.equal(shown, fs.readFileSync(html, 'utf8'));
+    assert.match(shown, /254/, 'the ten-zone mirror of the running session');
+    assert.match(shown, /200/, 'the mirror of the session before the reload');
+    await page.click('#show-report');
+  });
+
   await t.test('at a prompt a cursor blinks where the next character goes, and the canvas is the dump', async () => {
     // The diameter prompt with "20" typed.
     const promptDump = path.join(dir, 'dump3');

@@ -1,8 +1,10 @@
-// The figuring report in the page: the results CSV the page keeps in, the
-// same report page the native `knifeedge report -o` writes out, made by the
-// same analysis code.  The page puts the CSV in Module.knifeedge.reportCsv,
-// calls Module._knifeedge_report() and finds the HTML (or the reason why
-// there is none) in Module.knifeedge.reportHtml / reportError.
+// The figuring report in the page: the results CSV of every session the
+// page keeps in, the same report page the native `knifeedge report -o`
+// writes out, made by the same analysis code.  The page puts the sessions'
+// results in Module.knifeedge.reportFiles (a list of { name, csv }, the
+// oldest first), calls Module._knifeedge_report() and finds the HTML (or
+// the reason why there is none) in Module.knifeedge.reportHtml /
+// reportError.
 #include <emscripten.h>
 
 #include <string>
@@ -15,9 +17,24 @@
 namespace knifeedge {
 namespace {
 
-EM_JS(int, js_report_csv_size, (), { return lengthBytesUTF8(Module.knifeedge.reportCsv || ''); });
+EM_JS(int, js_report_file_count, (), { return (Module.knifeedge.reportFiles || []).length; });
 
-EM_JS(void, js_report_csv, (char* text, int size), { stringToUTF8(Module.knifeedge.reportCsv || '', text, size); });
+EM_JS(int, js_report_text_size, (int file, int part), {
+    const f = Module.knifeedge.reportFiles[file];
+    return lengthBytesUTF8(part === 0 ? f.name : f.csv);
+});
+
+EM_JS(void, js_report_text, (int file, int part, char* text, int size), {
+    const f = Module.knifeedge.reportFiles[file];
+    stringToUTF8(part === 0 ? f.name : f.csv, text, size);
+});
+
+// Part 0 of file `file` is its name, part 1 its CSV.
+std::string report_text(int file, int part) {
+    std::string text(static_cast<std::size_t>(js_report_text_size(file, part)), '\0');
+    js_report_text(file, part, text.data(), static_cast<int>(text.size()) + 1);
+    return text;
+}
 
 EM_JS(void, js_report_done, (const char* html, const char* error), {
     Module.knifeedge.reportHtml = html ? UTF8ToString(html) : null;
@@ -29,14 +46,16 @@ EM_JS(void, js_report_done, (const char* html, const char* error), {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void knifeedge_report() {
     using namespace knifeedge;
-    std::string csv(static_cast<std::size_t>(js_report_csv_size()), '\0');
-    js_report_csv(csv.data(), static_cast<int>(csv.size()) + 1);
     std::vector<analysis::TestRecord> tests;
-    analysis::ReadError error;
-    if (!analysis::read_results(csv, "browser", tests, error)) {
-        const std::string why = "results:" + std::to_string(error.line) + ": " + error.why;
-        js_report_done(nullptr, why.c_str());
-        return;
+    const int files = js_report_file_count();
+    for (int file = 0; file < files; ++file) {
+        const std::string name = report_text(file, 0) + ".csv";
+        analysis::ReadError error;
+        if (!analysis::read_results(report_text(file, 1), name, tests, error)) {
+            const std::string why = name + ":" + std::to_string(error.line) + ": " + error.why;
+            js_report_done(nullptr, why.c_str());
+            return;
+        }
     }
     js_report_done(analysis::report_html(analysis::build_report(tests)).c_str(), nullptr);
 }
