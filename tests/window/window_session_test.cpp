@@ -724,6 +724,17 @@ TEST_F(KeptSession, ASessionEndedByChoice5ResumesAtTheMainMenu) {
     EXPECT_EQ(header.rfind("test,time,", 0), 0u) << kept_results;
     EXPECT_NE(kept_results.find("\n1,"), std::string::npos) << kept_results;
     EXPECT_EQ(contents(log), header);
+
+    // Reported together, the earlier session's results and the resumed
+    // one's, which repeat them, hold the one test once.
+    std::string report, report_err;
+    ASSERT_EQ(e2e::run_binary({"report", "--json", (dir_ / "ended.csv").string(), results.string()}, dir_, report,
+                              report_err),
+              0)
+        << report_err;
+    const std::regex test_entry("\"same_set_as\"");
+    EXPECT_EQ(std::distance(std::sregex_iterator(report.begin(), report.end(), test_entry), std::sregex_iterator()), 1)
+        << report;
 }
 
 TEST_F(KeptSession, AnUnwritableSessionFolderCostsOneWarningLineAndTheSessionGoesOn) {
