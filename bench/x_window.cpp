@@ -16,14 +16,27 @@ struct WindowReader::Connection {
     ::Display* x = nullptr;
     Window window = 0;
 
-    // The top-level window named "knifeedge" (with a problem after the name
-    // or without), or 0.
+    // The top-level window of class "knifeedge", or named so (with a problem
+    // after the name or without), or 0.  The class is asked first: a title
+    // with a problem after the name is UTF-8 text, which XFetchName does not
+    // return.
     Window find() {
         Window root = DefaultRootWindow(x), parent = 0, *children = nullptr;
         unsigned count = 0;
         Window found = 0;
         if (!XQueryTree(x, root, &root, &parent, &children, &count)) return 0;
         for (unsigned i = 0; i < count && !found; ++i) {
+            XClassHint hint{};
+            if (XGetClassHint(x, children[i], &hint)) {
+                const bool ours = (hint.res_name && std::string(hint.res_name) == "knifeedge") ||
+                                  (hint.res_class && std::string(hint.res_class) == "knifeedge");
+                if (hint.res_name) XFree(hint.res_name);
+                if (hint.res_class) XFree(hint.res_class);
+                if (ours) {
+                    found = children[i];
+                    break;
+                }
+            }
             char* name = nullptr;
             if (XFetchName(x, children[i], &name) && name) {
                 const std::string title = name;
