@@ -164,6 +164,17 @@ TEST_F(KeptSessions, SessionsListsEachKeptSessionNewestFirstAndNamesAForeignFile
     EXPECT_EQ(err_, "");
 }
 
+TEST_F(KeptSessions, ASessionsFolderThatCannotBeReadIsNamedNotTakenForAnEmptyOne) {
+    write("data/knifeedge/sessions", "not a folder");
+    const std::string line = "knifeedge: " + sessions().string() + ": Not a directory\n";
+    EXPECT_EQ(run({"--sessions"}), 2);
+    EXPECT_EQ(out_, "");
+    EXPECT_EQ(err_, line);
+    std::ostringstream err;
+    EXPECT_FALSE(session_to_resume(std::nullopt, err));
+    EXPECT_EQ(err.str(), line);
+}
+
 TEST_F(KeptSessions, HowFarASessionGotIsNamedAtEachStop) {
     const std::pair<std::string, std::string> cases[] = {
         {"x200\n", "mirror not entered yet  at the mirror's data"},
