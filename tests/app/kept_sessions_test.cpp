@@ -258,6 +258,15 @@ TEST_F(KeptSessions, VersionPrintsTheProjectsVersion) {
     ASSERT_TRUE(std::regex_search(lists, m, std::regex(R"(project\(knifeedge VERSION ([0-9.]+))")));
     ASSERT_EQ(run({"--version"}), 0) << err_;
     EXPECT_EQ(out_, "knifeedge " + m[1].str() + "\n");
+    // A language the screens do not have is no matter for what shows none.
+    setenv("KNIFEEDGE_LANGUAGE", "fr", 1);
+    const int version = run({"--version"});
+    const std::string version_out = out_;
+    const int sessions = run({"--sessions"});
+    unsetenv("KNIFEEDGE_LANGUAGE");
+    EXPECT_EQ(version, 0) << err_;
+    EXPECT_EQ(version_out, "knifeedge " + m[1].str() + "\n");
+    EXPECT_EQ(sessions, 0) << err_;
     EXPECT_EQ(err_, "");
 }
 
