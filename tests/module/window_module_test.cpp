@@ -3,9 +3,10 @@
 // knifeedge-window.so) and each refused in one line on standard error, with
 // status 2, before anything of a window: a module of another interface
 // version, with both versions named; a module whose entry point fails, with
-// its reason, read no further than its buffer; and a module whose library lacks a symbol the module uses,
-// when it is loaded, not with a symbol lookup error at the first call.  The
-// program's own module binds every symbol at load.
+// its reason, read no further than its buffer; and a module whose library
+// lacks a symbol the module uses, when it is loaded, not with a symbol
+// lookup error at the first call.  The program's own module binds every
+// symbol at load.
 #include <gtest/gtest.h>
 
 #include <filesystem>
