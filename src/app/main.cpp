@@ -184,8 +184,10 @@ std::optional<Options> parse_options(const std::vector<std::string_view>& args, 
         error = "--resume works only in the window and without --keys";
         return std::nullopt;
     }
+    // Only the screens need a language: --help, --version and --sessions
+    // show none and work whatever the language names.
     o.texts = chosen_texts(o.language, std::getenv("KNIFEEDGE_LANGUAGE"), error);
-    if (!o.texts && !o.help) return std::nullopt;
+    if (!o.texts && !o.help && !o.version && !o.sessions) return std::nullopt;
     return o;
 }
 

@@ -38,6 +38,7 @@ void ModuleWindow::check(int status) const {
     if (status == KNIFEEDGE_WINDOW_CLOSED) throw SessionEnded{0};
     char reason[512] = "";
     table_.last_error(window_, reason, sizeof reason);
+    reason[sizeof reason - 1] = '\0';
     throw std::runtime_error(reason[0] != '\0' ? reason : "the window failed");
 }
 

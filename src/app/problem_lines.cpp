@@ -8,9 +8,14 @@ namespace knifeedge {
 
 std::string few_words_of(std::string_view line) {
     while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.remove_suffix(1);
-    const std::string_view what = line.find("session") != std::string_view::npos   ? "session not kept"
-                                  : line.find("results") != std::string_view::npos ? "results not kept"
-                                                                                    : "problem";
+    // What the line is about is named before the file's path, which may
+    // hold either word itself (a results file lies in the sessions folder):
+    // the one named first counts.
+    const std::size_t session = line.find("session");
+    const std::size_t results = line.find("results");
+    const std::string_view what = session < results   ? "session not kept"
+                                  : results < session ? "results not kept"
+                                                      : "problem";
     const std::size_t colon = line.rfind(": ");
     std::string reason(colon == std::string_view::npos ? std::string_view() : line.substr(colon + 2));
     if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z' && (reason.size() < 2 || reason[1] >= 'a'))

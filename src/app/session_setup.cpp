@@ -79,7 +79,12 @@ std::optional<ResumedSession> session_to_resume(const std::optional<std::string>
             err << "knifeedge: " << error << '\n';
             return std::nullopt;
         }
-        for (const auto& candidate : session_files_newest_first(*dir, error)) {
+        const auto candidates = session_files_newest_first(*dir, error);
+        if (!error.empty()) {
+            err << "knifeedge: " << error << '\n';
+            return std::nullopt;
+        }
+        for (const auto& candidate : candidates) {
             std::string refused;
             items = read_session_file(candidate.string(), refused);
             if (items && holds_work(*items)) {

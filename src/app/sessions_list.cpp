@@ -18,6 +18,10 @@ int list_sessions(std::ostream& out, std::ostream& err) {
         return 2;
     }
     const auto files = session_files_newest_first(*dir, error);
+    if (!error.empty()) {
+        err << "knifeedge: " << error << '\n';
+        return 2;
+    }
     if (files.empty()) {
         out << "No session is kept in " << dir->string() << ".\n";
         return 0;

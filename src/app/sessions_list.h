@@ -10,7 +10,8 @@ namespace knifeedge {
 // 5 ("PATH  2026-12-31 14:25:01  200 mm, f 1200 mm, 5 zones  readings 3
 // of 5").  An empty file is passed over; a file that is no key file is
 // named with the reason.  Returns the exit status: 0, or 2 after a line on
-// `err` when there is no data folder.
+// `err` when there is no data folder or the sessions folder cannot be
+// read.
 int list_sessions(std::ostream& out, std::ostream& err);
 
 }  // namespace knifeedge

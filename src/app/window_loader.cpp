@@ -67,8 +67,11 @@ std::unique_ptr<WindowPlatform> load_window_module(const std::filesystem::path& 
     // The handle is kept from here on: the window's code lives in the
     // module, also after a failure, where SDL may still have threads or
     // handlers in place.
+    // What the module writes into `reason` is read only up to the buffer's
+    // end, also from a module that leaves it without its NUL.
     char reason[512] = "";
     const knifeedge_window_interface* table = entry(reason, sizeof reason);
+    reason[sizeof reason - 1] = '\0';
     if (table == nullptr) {
         error = one_line("cannot open a window: the window module " + module.string() + " cannot start (" +
                          (reason[0] ? std::string(reason) : std::string("no reason given")) + ")");
@@ -82,6 +85,7 @@ std::unique_ptr<WindowPlatform> load_window_module(const std::filesystem::path& 
         return nullptr;
     }
     knifeedge_window* window = table->open(reason, sizeof reason);
+    reason[sizeof reason - 1] = '\0';
     if (window == nullptr) {
         error = one_line(reason[0] ? reason : "cannot open a window");
         return nullptr;

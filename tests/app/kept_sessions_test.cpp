@@ -164,6 +164,17 @@ TEST_F(KeptSessions, SessionsListsEachKeptSessionNewestFirstAndNamesAForeignFile
     EXPECT_EQ(err_, "");
 }
 
+TEST_F(KeptSessions, ASessionsFolderThatCannotBeReadIsNamedNotTakenForAnEmptyOne) {
+    write("data/knifeedge/sessions", "not a folder");
+    const std::string line = "knifeedge: " + sessions().string() + ": Not a directory\n";
+    EXPECT_EQ(run({"--sessions"}), 2);
+    EXPECT_EQ(out_, "");
+    EXPECT_EQ(err_, line);
+    std::ostringstream err;
+    EXPECT_FALSE(session_to_resume(std::nullopt, err));
+    EXPECT_EQ(err.str(), line);
+}
+
 TEST_F(KeptSessions, HowFarASessionGotIsNamedAtEachStop) {
     const std::pair<std::string, std::string> cases[] = {
         {"x200\n", "mirror not entered yet  at the mirror's data"},
@@ -247,6 +258,15 @@ TEST_F(KeptSessions, VersionPrintsTheProjectsVersion) {
     ASSERT_TRUE(std::regex_search(lists, m, std::regex(R"(project\(knifeedge VERSION ([0-9.]+))")));
     ASSERT_EQ(run({"--version"}), 0) << err_;
     EXPECT_EQ(out_, "knifeedge " + m[1].str() + "\n");
+    // A language the screens do not have is no matter for what shows none.
+    setenv("KNIFEEDGE_LANGUAGE", "fr", 1);
+    const int version = run({"--version"});
+    const std::string version_out = out_;
+    const int sessions = run({"--sessions"});
+    unsetenv("KNIFEEDGE_LANGUAGE");
+    EXPECT_EQ(version, 0) << err_;
+    EXPECT_EQ(version_out, "knifeedge " + m[1].str() + "\n");
+    EXPECT_EQ(sessions, 0) << err_;
     EXPECT_EQ(err_, "");
 }
 

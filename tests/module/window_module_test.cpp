@@ -3,9 +3,10 @@
 // knifeedge-window.so) and each refused in one line on standard error, with
 // status 2, before anything of a window: a module of another interface
 // version, with both versions named; a module whose entry point fails, with
-// its reason; and a module whose library lacks a symbol the module uses,
-// when it is loaded, not with a symbol lookup error at the first call.  The
-// program's own module binds every symbol at load.
+// its reason, read no further than its buffer; and a module whose library
+// lacks a symbol the module uses, when it is loaded, not with a symbol
+// lookup error at the first call.  The program's own module binds every
+// symbol at load.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -62,6 +63,13 @@ TEST_F(ForeignModule, OfAnotherInterfaceVersionIsRefusedNamingBothVersions) {
 TEST_F(ForeignModule, WhoseEntryPointFailsIsRefusedWithItsReason) {
     const ProgramRun run = run_with("entry", FAKE_MODULE_ENTRY_FAILS);
     expect_refused(run, {"the fake module refuses to start"});
+}
+
+TEST_F(ForeignModule, WhoseReasonFillsTheBufferWithoutItsEndIsReadToTheBuffersEnd) {
+    const ProgramRun run = run_with("unterminated", FAKE_MODULE_UNTERMINATED_REASON);
+    // The buffer of 512 bytes holds 511 of the reason and the NUL the
+    // program puts there itself; nothing after the buffer is read.
+    expect_refused(run, {"cannot start (" + std::string(511, 'x') + "); "});
 }
 
 TEST_F(ForeignModule, WhoseLibraryLacksASymbolIsRefusedWhenLoaded) {

@@ -64,8 +64,13 @@ TEST_F(SessionFilesTest, NonEmptySessionsComeNewestFirst) {
     EXPECT_EQ(session_start_text("2026-12-31_142501-10.keys"), "2026-12-31 14:25:01");
     EXPECT_EQ(session_start_text("notes.keys"), "");
 
+    // A folder not made yet holds none; a file in the folder's place is
+    // named as the reason, not taken for an empty folder.
     EXPECT_TRUE(session_files_newest_first(root_ / "none", error).empty());
-    EXPECT_NE(error.find((root_ / "none").string()), std::string::npos) << error;
+    EXPECT_EQ(error, "");
+    std::ofstream(root_ / "file") << "not a folder";
+    EXPECT_TRUE(session_files_newest_first(root_ / "file", error).empty());
+    EXPECT_EQ(error.rfind((root_ / "file").string() + ": ", 0), 0u) << error;
 }
 
 TEST_F(SessionFilesTest, TheFileIsMadeAtTheFirstKeyPrivatelyAndTakesEveryRecord) {

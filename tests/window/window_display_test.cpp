@@ -380,28 +380,14 @@ TEST_F(WindowOnXvfb, InterruptEndsTheSessionWithStatus0FromPollAndTone) {
     EXPECT_THROW(screen_->play_tone(500, 4), SessionEnded);
 }
 
-// The window's title as the desktop shows it (the UTF-8 one), once it is
-// `want`, or as it stands after two seconds.
-std::string title_once(const std::string& window_id, const std::string& want) {
-    std::string title;
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    do {
-        title = testing::run_command({"xprop", "-id", window_id, "_NET_WM_NAME"}).out;
-        if (title == "_NET_WM_NAME(UTF8_STRING) = \"" + want + "\"\n") return want;
-        std::this_thread::sleep_for(20ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return title;
-}
-
 TEST_F(WindowOnXvfb, AProblemIsNamedInTheTitleUntilItIsGone) {
-    if (!testing::have_program("xprop")) GTEST_SKIP() << "xprop is not installed (Debian package x11-utils)";
     window_->show_problem("Sitzungsdatei: Platte voll");
     settle(50ms);
-    EXPECT_EQ(title_once(window_id_, "knifeedge \u2014 Sitzungsdatei: Platte voll"),
+    EXPECT_EQ(testing::title_once(window_id_, "knifeedge \u2014 Sitzungsdatei: Platte voll", 2s),
               "knifeedge \u2014 Sitzungsdatei: Platte voll");
     window_->show_problem("");
     settle(50ms);
-    EXPECT_EQ(title_once(window_id_, "knifeedge"), "knifeedge");
+    EXPECT_EQ(testing::title_once(window_id_, "knifeedge", 2s), "knifeedge");
 }
 
 TEST_F(WindowOnXvfb, WaitingForAKeySleepsInsteadOfSpinning) {

@@ -802,10 +802,8 @@ TEST_F(KeptSession, AFolderThatCannotBeWrittenShowsInTheWindowsTitle) {
     settled(window_id);
     EXPECT_EQ(testing::window_title(window_id), "knifeedge") << "no problem before a value is typed";
     type("2");
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (testing::window_title(window_id) == "knifeedge" && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(testing::window_title(window_id), "knifeedge \u2014 session not kept: is not a folder");
+    EXPECT_EQ(testing::title_once(window_id, "knifeedge \u2014 session not kept: is not a folder", 10s),
+              "knifeedge \u2014 session not kept: is not a folder");
     kill(program.pid(), SIGINT);
     EXPECT_EQ(program.wait_exit(10s), 0);
     // Besides what the disk driver says of itself, one line of the program.

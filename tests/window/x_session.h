@@ -239,6 +239,20 @@ inline std::string window_title(const std::string& window_id) {
     return title;
 }
 
+// The title of the window `window_id` once it is `want`, or as it stands
+// when `timeout` has passed: the window sets its title a little after the
+// program has found the problem.
+inline std::string title_once(const std::string& window_id, const std::string& want,
+                              std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string title = window_title(window_id);
+    while (title != want && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        title = window_title(window_id);
+    }
+    return title;
+}
+
 // The X id of a window named `name`, or else of the class `name` (the
 // program's window, whatever problem its title shows; X's name search
 // passes over a title in UTF-8), now; empty when there is none.

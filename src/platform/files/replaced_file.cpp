@@ -44,10 +44,12 @@ bool replace_file(const std::filesystem::path& path, std::string_view text, std:
         }
         done += static_cast<std::size_t>(n);
     }
-    if (fsync(fd) != 0 || close(fd) != 0) {
-        const int err = errno;
+    // The descriptor is closed whether or not the sync went through.
+    const int synced = fsync(fd) == 0 ? 0 : errno;
+    const int closed = close(fd) == 0 ? 0 : errno;
+    if (synced != 0 || closed != 0) {
         unlink(temporary.c_str());
-        return fail(path, err);
+        return fail(path, synced != 0 ? synced : closed);
     }
     if (rename(temporary.c_str(), path.c_str()) != 0) {
         const int err = errno;

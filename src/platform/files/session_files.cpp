@@ -49,10 +49,16 @@ std::vector<std::filesystem::path> session_files_newest_first(const std::filesys
         if (!it->is_regular_file(size_ec) || it->file_size(size_ec) == 0 || size_ec) continue;
         found.emplace_back(*key, it->path());
     }
+    error.clear();
+    // A folder not made yet holds no session; one that cannot be read is
+    // a failure, not an empty folder.
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        error = dir.string() + ": " + ec.message();
+        return {};
+    }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<std::filesystem::path> files;
     for (auto& entry : found) files.push_back(std::move(entry.second));
-    if (files.empty()) error = dir.string() + ": no session file to resume";
     return files;
 }
 

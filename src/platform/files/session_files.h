@@ -28,7 +28,9 @@ std::optional<std::filesystem::path> sessions_dir(std::string& error);
 std::string session_file_name(const std::tm& start, int n = 1);
 
 // The non-empty session files of `dir` (by their names), the run that
-// started last first; empty and a reason when there is none.
+// started last first; none for a folder that does not exist yet.  Empty
+// and a one-line reason naming `dir` when it cannot be read (it is no
+// folder, say).
 std::vector<std::filesystem::path> session_files_newest_first(const std::filesystem::path& dir, std::string& error);
 
 // A session file's start time from its name, "2026-12-31 14:25:01"; empty

@@ -34,7 +34,6 @@ public:
     // std::invalid_argument.
     void push_back(const ScriptItem& item);
     void reserve(std::size_t n) { packed_.reserve(n); }
-    void shrink_to_fit() { packed_.shrink_to_fit(); }
     void clear() { packed_.clear(); }
     // Keeps only the keys, in order.
     void remove_shots();

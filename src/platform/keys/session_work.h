@@ -31,8 +31,6 @@ public:
 
     void record(std::string_view text);
 
-    bool open() const { return open_; }
-
 private:
     std::function<void(std::string_view)> sink_;
     std::vector<std::string> held_;

@@ -27,9 +27,13 @@ struct knifeedge_window {
 namespace knifeedge {
 namespace {
 
+// `text` into the caller's buffer as one line, cut at a character's start
+// so that what is left stays UTF-8.
 void copy_text(std::string_view text, char* out, std::size_t out_size) {
     if (out == nullptr || out_size == 0) return;
-    const std::size_t n = std::min(text.size(), out_size - 1);
+    std::size_t n = std::min(text.size(), out_size - 1);
+    if (n < text.size())
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
     std::memcpy(out, text.data(), n);
     out[n] = '\0';
     std::replace(out, out + n, '\n', ' ');
@@ -52,6 +56,27 @@ Frame frame_of(knifeedge_window& window, const knifeedge_window_frame& f) {
     return frame;
 }
 
+// Keeps the reason of a failure for last_error; without the memory for
+// it, none (the caller then says only that the window failed): nothing
+// is thrown from here.
+void keep_error(knifeedge_window& window, const char* what) noexcept {
+    try {
+        window.last_error = what != nullptr ? std::string("the window failed (") + what + ")" : "the window failed";
+    } catch (...) {
+        window.last_error.clear();
+    }
+}
+
+// The reason a window did not open, into the caller's buffer, without
+// throwing.
+void open_failed(const char* what, char* error, std::size_t error_size) noexcept {
+    try {
+        copy_text(std::string("cannot open a window (") + what + ")", error, error_size);
+    } catch (...) {
+        copy_text("cannot open a window", error, error_size);
+    }
+}
+
 // Runs `call` on the platform: OK, CLOSED when it ended the session, FAILED
 // (with its reason kept) when it threw anything else.
 template <typename Call>
@@ -62,9 +87,9 @@ int guarded(knifeedge_window* window, Call&& call) {
     } catch (const SessionEnded&) {
         return KNIFEEDGE_WINDOW_CLOSED;
     } catch (const std::exception& e) {
-        window->last_error = std::string("the window failed (") + e.what() + ")";
+        keep_error(*window, e.what());
     } catch (...) {
-        window->last_error = "the window failed";
+        keep_error(*window, nullptr);
     }
     return KNIFEEDGE_WINDOW_FAILED;
 }
@@ -80,7 +105,7 @@ knifeedge_window* open(char* error, std::size_t error_size) {
         }
         return window.release();
     } catch (const std::exception& e) {
-        copy_text(std::string("cannot open a window (") + e.what() + ")", error, error_size);
+        open_failed(e.what(), error, error_size);
     } catch (...) {
         copy_text("cannot open a window", error, error_size);
     }

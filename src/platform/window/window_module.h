@@ -38,10 +38,10 @@ typedef struct knifeedge_window knifeedge_window;
  * palette indices (at most 640 x 480), the program's own framebuffer: it
  * stays valid while the window is open, and the window may show from it
  * until the next frame comes (the screen of a tone, F12).  `generation`
- * grows with every change of a pixel, the palette or the mode.  The cursor is no part of the pixels: while `reading_line`
- * is nonzero the window draws it over them at cursor_row, cursor_col (from
- * 1; column 81 means the next character starts a new line), in the colour
- * of cursor_attr. */
+ * grows with every change of a pixel, the palette or the mode.  The cursor
+ * is no part of the pixels: while `reading_line` is nonzero the window
+ * draws it over them at cursor_row, cursor_col (from 1; column 81 means the
+ * next character starts a new line), in the colour of cursor_attr. */
 typedef struct knifeedge_window_frame {
     int32_t width_px;
     int32_t height_px;
@@ -82,9 +82,11 @@ typedef struct knifeedge_window_interface {
      * member in every version. */
     uint32_t version;
 
-    /* Opens the window and the audio: the handle, or NULL and the reason
-     * (no display, no SDL video) in `error`.  Without an audio device the
-     * window runs silently and says so once on standard error. */
+    /* Opens the window: the handle, or NULL and the reason (no display, no
+     * SDL video) in `error`.  The audio opens once the program first waits
+     * for a key or sounds a tone; without an audio device the window runs
+     * silently and says so once on standard error, and in its title while
+     * no other problem stands there. */
     knifeedge_window* (*open)(char* error, size_t error_size);
     /* Closes the window and frees the handle. */
     void (*close)(knifeedge_window* window);
