@@ -340,8 +340,9 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
 // program dumps for the whole sequence.  The saved session file replays
 // headless to the same screen, the saved picture is the screen's own 640 x
 // 480 pixels, keys on the buttons never reach the program, a session file
-// opened from the disk that ended with choice 5 resumes at the menu, and a
-// second tab keeps its own session beside the first one's.
+// opened from the disk that ended with choice 5 resumes at the menu, a
+// second tab keeps its own session beside the first one's, and a continued
+// session keeps the earlier session's tests after that one is deleted.
 test('a kept session in the page', { timeout: 180000 }, async (t) => {
   assert.ok(pageUrl, 'KNIFEEDGE_PAGE_URL is not set (run scripts/web-test.sh)');
   assert.ok(binary && fs.existsSync(binary), `no native program at "${binary}" (KNIFEEDGE_BINARY)`);
@@ -556,7 +557,7 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
     await second.close();
   });
 
-  await t.test('a continued session begins with the earlier results as they stand, and a key after a button is the program\'s', async () => {
+  await t.test('a continued session begins with the earlier results as they stand and keeps them, and a key after a button is the program\'s', async () => {
     const earlier = await page.evaluate(() => window.knifeedgeSessions.results());
     const earlierKeys = await storedSession();
     const name = await page.evaluate(() => window.localStorage.getItem('knifeedge.last-session'));
@@ -574,6 +575,28 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
     await page.keyboard.press(' ');
     ++keysTaken;
     await programWaits();
+
+    // The earlier session deleted from the list, a new test (the curve and
+    // a new magnification): the results still begin with the earlier ones.
+    const running = await page.evaluate(() => window.localStorage.getItem('knifeedge.last-session'));
+    assert.notEqual(running, name);
+    await page.click(`#sessions li[data-session="${name}"] button:text-is("Delete")`);
+    for (const key of ['2', ' ', '3', 'Enter']) {
+      await page.keyboard.press(key);
+      ++keysTaken;
+      await programWaits();
+    }
+    const now = await page.evaluate(() => window.knifeedgeSessions.results());
+    assert.ok(now.startsWith(earlier), `the earlier tests are gone:\n${now}`);
+    assert.equal(now.split('\r\n').length, earlier.split('\r\n').length + 4, 'one more test of four zones');
+    // A key after the reduction; the list's "Save session" of the running
+    // session saves every key typed so far.
+    await page.keyboard.press(' ');
+    ++keysTaken;
+    await programWaits();
+    const [saved] = await Promise.all([page.waitForEvent('download'),
+      page.click(`#sessions li[data-session="${running}"] button:text-is("Save session")`)]);
+    assert.equal(fs.readFileSync(await saved.path(), 'utf8'), await storedSession());
   });
 
   await t.test('a full storage costs a line under the screen, and the session goes on', async () => {
