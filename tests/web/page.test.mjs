@@ -644,3 +644,46 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
     assert.deepEqual(errors, []);
   });
 });
+
+// The limit of kept sessions: with 201 sessions with work kept and a newer
+// one without work (as an earlier page left them), a new session that comes
+// to hold work removes the one without work first, then the oldest with
+// work, until 200 with work are left, and names each in the line under the
+// screen; the rest stay as they were.
+test('the page keeps the newest 200 sessions with work', { timeout: 60000 }, async (t) => {
+  assert.ok(pageUrl, 'KNIFEEDGE_PAGE_URL is not set (run scripts/web-test.sh)');
+  const executablePath = onPath('chromium');
+  assert.ok(executablePath, 'chromium is not on PATH (Debian package chromium)');
+  const { launch } = testFolder(t, 'knifeedge-web-limit-');
+  const context = await launch(executablePath, { deviceScaleFactor: 1 });
+  const page = context.pages()[0] ?? await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(pageUrl);
+
+  const two = (n) => String(n).padStart(2, '0');
+  const withWork = Array.from({ length: 201 }, (_, i) => `2020-01-01_00${two(Math.floor(i / 60))}${two(i % 60)}`);
+  const idle = '2021-01-01_000000';
+  await page.evaluate(({ withWork, idle }) => {
+    for (const name of withWork) window.localStorage.setItem('knifeedge.session.' + name, 'x150\n');
+    window.localStorage.setItem('knifeedge.session.' + idle, 'x\n');
+  }, { withWork, idle });
+  await page.reload();
+  let keys = 0;
+  for (const key of ['x', '2']) {
+    await page.waitForFunction((n) => window.Module.knifeedge.waitingAfterKeys === n, keys, { timeout: 20000 });
+    await page.keyboard.press(key);
+    ++keys;
+  }
+  await page.waitForFunction((n) => window.Module.knifeedge.waitingAfterKeys === n, keys, { timeout: 20000 });
+
+  const kept = await page.evaluate(() => Object.keys(window.localStorage)
+    .filter((k) => k.startsWith('knifeedge.session.')).map((k) => k.slice('knifeedge.session.'.length)).sort());
+  const running = await page.evaluate(() => window.localStorage.getItem('knifeedge.last-session'));
+  assert.deepEqual(kept, [...withWork.slice(2), running].sort());
+  assert.equal(await page.textContent('#session-note'),
+               'The sessions of 2021-01-01 00:00:00, 2020-01-01 00:00:00, 2020-01-01 00:00:01 were removed ' +
+               'from this browser (it keeps the newest 200 sessions).');
+  assert.equal(await page.locator('#sessions li').count(), 200);
+  assert.deepEqual(errors, []);
+});
