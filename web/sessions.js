@@ -1,8 +1,8 @@
 // The page's kept sessions: every key the program takes, as key-file text,
 // kept in the browser's storage as it comes, and the results of each
 // session beside it.  A run is kept once it holds work (a character typed
-// after the title's key), in an item of its own named by the time its
-// first key came, so that a glance at the page buries no session and two
+// after the title's key), in an item of its own named by the time it came
+// to hold work, so that a glance at the page buries no session and two
 // tabs never write over each other.  The Sessions list under the screen
 // shows every kept session, newest first, with its start, its mirror and
 // how far it got, and continues, saves, downloads or deletes each one.
@@ -107,11 +107,13 @@
   }
 
   // The running session: its keys, its item's name once it holds work, and
-  // the session it continues, whose results it begins with.
+  // the results of the session it continues, which its own begin with:
+  // read when the replay starts, so that they stand even when that session
+  // is deleted or has to make room meanwhile.
   let kept = '';
   let keptName = '';
   let keysKept = 0;
-  let continuedFrom = '';
+  let earlierResults = '';
   let results = '';
   let storageFailed = false;
 
@@ -207,10 +209,9 @@
   // all its tests; those it only replayed stand as the earlier session's
   // file holds them, times and all.
   page.keepResults = function (csv) {
-    const earlier = continuedFrom ? stored(resultsPrefix + continuedFrom) : '';
-    const replayed = testsIn(earlier);
+    const replayed = testsIn(earlierResults);
     const now = resultRows(csv);
-    const before = resultRows(earlier);
+    const before = resultRows(earlierResults);
     results = (before.header || now.header) + before.rows.map(function (r) { return r + '\r\n'; }).join('') +
               now.rows.filter(function (r) { return (Number(r.split(',')[0]) || 0) > replayed; })
                 .map(function (r) { return r + '\r\n'; }).join('');
@@ -245,7 +246,7 @@
   function startReplay(name, text, from) {
     continueButton.hidden = true;
     if (keysKept === 0 && !page.ended) {
-      continuedFrom = from || '';
+      earlierResults = from ? stored(resultsPrefix + from) : '';
       page.pendingReplay = { name: name, text: text };
       if (page.wakeProgram) page.wakeProgram();
       return;
@@ -266,8 +267,9 @@
       window.sessionStorage.removeItem(replayItem);
     } catch (e) { return; }
     if (!waiting) return;
-    const r = JSON.parse(waiting);
-    continuedFrom = r.from || '';
+    let r = null;
+    try { r = JSON.parse(waiting); } catch (e) { return; }
+    earlierResults = r.from ? stored(resultsPrefix + r.from) : '';
     page.pendingReplay = { name: r.name, text: binaryToBytes(r.bytes) };
   })();
   page.pendingReplay = page.pendingReplay || null;
@@ -340,9 +342,14 @@
     const names = sessionNames();
     section.hidden = names.length === 0;
     list.replaceChildren();
+    // The running session's keys and results as they stand when a button is
+    // pressed, not as they stood when the list was drawn.
+    const keysOf = function (name) { return name === keptName ? kept : stored(sessionPrefix + name); };
+    const resultsOf = function (name) {
+      return (name === keptName && results) || stored(resultsPrefix + name);
+    };
     for (const name of names) {
-      const text = name === keptName ? kept : stored(sessionPrefix + name);
-      const csv = name === keptName ? results || stored(resultsPrefix + name) : stored(resultsPrefix + name);
+      const csv = resultsOf(name);
       const item = document.createElement('li');
       item.dataset.session = name;
       const label = document.createElement('span');
@@ -355,10 +362,10 @@
         updateContinue();
       });
       remover.disabled = name === keptName;
-      const downloader = button('Download results', function () { downloadResults(name, csv); });
+      const downloader = button('Download results', function () { downloadResults(name, resultsOf(name)); });
       downloader.disabled = !csv;
       item.append(label, ' ', button('Continue', function () { continueSession(name); }), ' ',
-                  button('Save session', function () { saveSession(name, text); }), ' ', downloader, ' ', remover);
+                  button('Save session', function () { saveSession(name, keysOf(name)); }), ' ', downloader, ' ', remover);
       list.append(item);
     }
   }

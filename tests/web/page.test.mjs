@@ -340,8 +340,9 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
 // program dumps for the whole sequence.  The saved session file replays
 // headless to the same screen, the saved picture is the screen's own 640 x
 // 480 pixels, keys on the buttons never reach the program, a session file
-// opened from the disk that ended with choice 5 resumes at the menu, and a
-// second tab keeps its own session beside the first one's.
+// opened from the disk that ended with choice 5 resumes at the menu, a
+// second tab keeps its own session beside the first one's, and a continued
+// session keeps the earlier session's tests after that one is deleted.
 test('a kept session in the page', { timeout: 180000 }, async (t) => {
   assert.ok(pageUrl, 'KNIFEEDGE_PAGE_URL is not set (run scripts/web-test.sh)');
   assert.ok(binary && fs.existsSync(binary), `no native program at "${binary}" (KNIFEEDGE_BINARY)`);
@@ -556,7 +557,7 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
     await second.close();
   });
 
-  await t.test('a continued session begins with the earlier results as they stand, and a key after a button is the program\'s', async () => {
+  await t.test('a continued session begins with the earlier results as they stand and keeps them, and a key after a button is the program\'s', async () => {
     const earlier = await page.evaluate(() => window.knifeedgeSessions.results());
     const earlierKeys = await storedSession();
     const name = await page.evaluate(() => window.localStorage.getItem('knifeedge.last-session'));
@@ -574,6 +575,28 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
     await page.keyboard.press(' ');
     ++keysTaken;
     await programWaits();
+
+    // The earlier session deleted from the list, a new test (the curve and
+    // a new magnification): the results still begin with the earlier ones.
+    const running = await page.evaluate(() => window.localStorage.getItem('knifeedge.last-session'));
+    assert.notEqual(running, name);
+    await page.click(`#sessions li[data-session="${name}"] button:text-is("Delete")`);
+    for (const key of ['2', ' ', '3', 'Enter']) {
+      await page.keyboard.press(key);
+      ++keysTaken;
+      await programWaits();
+    }
+    const now = await page.evaluate(() => window.knifeedgeSessions.results());
+    assert.ok(now.startsWith(earlier), `the earlier tests are gone:\n${now}`);
+    assert.equal(now.split('\r\n').length, earlier.split('\r\n').length + 4, 'one more test of four zones');
+    // A key after the reduction; the list's "Save session" of the running
+    // session saves every key typed so far.
+    await page.keyboard.press(' ');
+    ++keysTaken;
+    await programWaits();
+    const [saved] = await Promise.all([page.waitForEvent('download'),
+      page.click(`#sessions li[data-session="${running}"] button:text-is("Save session")`)]);
+    assert.equal(fs.readFileSync(await saved.path(), 'utf8'), await storedSession());
   });
 
   await t.test('a full storage costs a line under the screen, and the session goes on', async () => {
@@ -620,4 +643,47 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
     });
     assert.deepEqual(errors, []);
   });
+});
+
+// The limit of kept sessions: with 201 sessions with work kept and a newer
+// one without work (as an earlier page left them), a new session that comes
+// to hold work removes the one without work first, then the oldest with
+// work, until 200 with work are left, and names each in the line under the
+// screen; the rest stay as they were.
+test('the page keeps the newest 200 sessions with work', { timeout: 60000 }, async (t) => {
+  assert.ok(pageUrl, 'KNIFEEDGE_PAGE_URL is not set (run scripts/web-test.sh)');
+  const executablePath = onPath('chromium');
+  assert.ok(executablePath, 'chromium is not on PATH (Debian package chromium)');
+  const { launch } = testFolder(t, 'knifeedge-web-limit-');
+  const context = await launch(executablePath, { deviceScaleFactor: 1 });
+  const page = context.pages()[0] ?? await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.goto(pageUrl);
+
+  const two = (n) => String(n).padStart(2, '0');
+  const withWork = Array.from({ length: 201 }, (_, i) => `2020-01-01_00${two(Math.floor(i / 60))}${two(i % 60)}`);
+  const idle = '2021-01-01_000000';
+  await page.evaluate(({ withWork, idle }) => {
+    for (const name of withWork) window.localStorage.setItem('knifeedge.session.' + name, 'x150\n');
+    window.localStorage.setItem('knifeedge.session.' + idle, 'x\n');
+  }, { withWork, idle });
+  await page.reload();
+  let keys = 0;
+  for (const key of ['x', '2']) {
+    await page.waitForFunction((n) => window.Module.knifeedge.waitingAfterKeys === n, keys, { timeout: 20000 });
+    await page.keyboard.press(key);
+    ++keys;
+  }
+  await page.waitForFunction((n) => window.Module.knifeedge.waitingAfterKeys === n, keys, { timeout: 20000 });
+
+  const kept = await page.evaluate(() => Object.keys(window.localStorage)
+    .filter((k) => k.startsWith('knifeedge.session.')).map((k) => k.slice('knifeedge.session.'.length)).sort());
+  const running = await page.evaluate(() => window.localStorage.getItem('knifeedge.last-session'));
+  assert.deepEqual(kept, [...withWork.slice(2), running].sort());
+  assert.equal(await page.textContent('#session-note'),
+               'The sessions of 2021-01-01 00:00:00, 2020-01-01 00:00:00, 2020-01-01 00:00:01 were removed ' +
+               'from this browser (it keeps the newest 200 sessions).');
+  assert.equal(await page.locator('#sessions li').count(), 200);
+  assert.deepEqual(errors, []);
 });

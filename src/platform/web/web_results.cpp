@@ -29,7 +29,6 @@ EM_JS(void, js_keep_results, (const char* csv), {
     const text = UTF8ToString(csv);
     Module.knifeedge.resultsCsv = text;
     if (Module.knifeedge.keepResults) Module.knifeedge.keepResults(text);
-    document.dispatchEvent(new Event('knifeedge-results'));
 });
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The results of the session in the page: after every reduction the CSV of
-// the whole session so far (header row, one block per test) is kept in the
-// browser's localStorage, where the page's "Download results" finds it.
+// The results of the session in the page: after every reduction that does
+// not repeat the one before, the CSV of the whole session so far (header
+// row, one block per test) goes to the page, which keeps it in the
+// browser's storage beside the session it belongs to (web/sessions.js),
+// where the page's "Download results" finds it.
 #pragma once
 
 #include <string>

@@ -30,13 +30,6 @@ add_custom_command(OUTPUT ${web_site_dir}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${web_site_dir}/index.html
   DEPENDS ${PROJECT_SOURCE_DIR}/web/index.html
   VERBATIM)
-# The page's language switch, beside it.
-add_custom_command(OUTPUT ${web_site_dir}/language.js
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/language.js ${web_site_dir}/language.js
-  DEPENDS ${PROJECT_SOURCE_DIR}/web/language.js
-  VERBATIM)
-add_custom_target(knifeedge_language_switch DEPENDS ${web_site_dir}/language.js)
-add_dependencies(knifeedge_web knifeedge_language_switch)
 # The table of the screen's texts in English, from the user's guide, which
 # the page links to.
 add_custom_command(OUTPUT ${web_site_dir}/prompts.html
@@ -44,7 +37,7 @@ add_custom_command(OUTPUT ${web_site_dir}/prompts.html
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/prompts.html
   VERBATIM)
 # The page's own scripts, styles and pictures beside it.
-set(web_page_files sessions.js report.js keypad.js keypad.css offline.js wake-lock.js manifest.webmanifest
+set(web_page_files sessions.js report.js language.js keypad.js keypad.css offline.js wake-lock.js manifest.webmanifest
   icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png)
 set(web_page_outputs "")
 foreach(file ${web_page_files})
