@@ -144,6 +144,17 @@ TEST_F(ReportCommand, TheSessionsFolderCountsAResumedSessionsTestsOnce) {
     EXPECT_EQ(mirror["sittings"][1]["sets"], nlohmann::json({4}));
 }
 
+TEST_F(ReportCommand, JsonOfAFileWhoseNameIsNotUtf8) {
+    // A Latin-1 name, as an old folder may hold: the JSON stays JSON, with
+    // U+FFFD for the byte that is not UTF-8.
+    const std::string text = logged(sitting_keys({five_sets[0]}), "mirror");
+    write_file(root_ / "caf\xe9.csv", text);
+    std::string out, err;
+    ASSERT_EQ(report({"--json", (root_ / "caf\xe9.csv").string()}, out, err), 0) << err;
+    const nlohmann::json doc = nlohmann::json::parse(out);
+    EXPECT_EQ(doc["mirrors"][0]["tests"][0]["file"], (root_ / "caf\xEF\xBF\xBD.csv").string());
+}
+
 TEST_F(ReportCommand, TheHtmlFileIsReplacedWholeThroughARename) {
     logged(sitting_keys(five_sets), "mirror");
     write_file(root_ / "report.html", "old");
