@@ -9,8 +9,11 @@
 
 #include <bit>
 #include <cstdint>
+#include <sstream>
 #include <string>
 
+#include "analysis/report_html.h"
+#include "analysis/report_text.h"
 #include "analysis/results_reader.h"
 #include "presentation/results_csv.h"
 #include "reduced_mirror.h"
@@ -138,6 +141,56 @@ TEST(Report, MirrorsAreGroupedAndADroppedSetLeavesTheAverage) {
     EXPECT_EQ(dropped.mirrors[0].sittings[0].sets, (std::vector<int>{1, 4}));
     EXPECT_EQ(dropped.mirrors[0].sittings[0].dropped, (std::vector<int>{3}));
     EXPECT_TRUE(dropped.mirrors[0].tests[1].dropped);
+}
+
+TEST(Report, TheTextsFiguresEndInTheSameColumnOnEveryLine) {
+    // An average's figures carry "±" (two bytes, one character); a line of
+    // the average must still end each figure in the column of the tests'.
+    const auto tests = read({{"s.csv", csv({{set_a, 1, "2026-03-01T21:00:00+01:00"},
+                                            {set_b, 2, "2026-03-01T21:01:00+01:00"},
+                                            {set_c, 3, "2026-03-01T21:02:00+01:00"}})}});
+    const std::string text = report_text(build_report(tests));
+    ASSERT_NE(text.find("±"), std::string::npos) << text;
+    // Where, in characters, each of the first eleven words of a line ends:
+    // the time, two words of what the line is, then the sets and figures.
+    auto word_ends = [](const std::string& line) {
+        std::vector<std::size_t> ends;
+        std::size_t characters = 0;
+        bool in_word = false;
+        for (std::size_t i = 0; i < line.size() && ends.size() < 11; ++i) {
+            if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) continue;
+            const bool blank = line[i] == ' ';
+            if (blank && in_word) ends.push_back(characters);
+            in_word = !blank;
+            ++characters;
+        }
+        return ends;
+    };
+    std::istringstream lines(text);
+    std::string line;
+    std::vector<std::vector<std::size_t>> rows;
+    while (std::getline(lines, line))
+        if (line.rfind("2026", 0) == 0) rows.push_back(word_ends(line));
+    ASSERT_EQ(rows.size(), 4u) << text;  // three tests and the average
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 11u) << text;
+        EXPECT_EQ(std::vector<std::size_t>(row.begin() + 3, row.end()),
+                  std::vector<std::size_t>(rows.front().begin() + 3, rows.front().end()))
+            << text;
+    }
+}
+
+TEST(Report, TextFromAFileStandsInThePageEscapedAndAsUtf8) {
+    // The time is the file's own text: markup in it is shown, not taken as
+    // markup, and bytes that are not UTF-8 or are control characters
+    // become U+FFFD.
+    const std::string time = "<b>&\"x\xff\x01\xc3\xa9";
+    const auto tests = read({{"s.csv", csv({{set_a, 1, time}, {set_b, 2, time}})}});
+    const std::string html = report_html(build_report(tests));
+    EXPECT_EQ(html.find("<b>"), std::string::npos);
+    EXPECT_NE(html.find("&lt;b&gt;&amp;&quot;x\xEF\xBF\xBD\xEF\xBF\xBD\xc3\xa9"), std::string::npos);
+    EXPECT_EQ(html.find('\xff'), std::string::npos);
+    EXPECT_EQ(html.find('\x01'), std::string::npos);
 }
 
 TEST(Report, EachBadInputIsNamedWithItsLine) {
