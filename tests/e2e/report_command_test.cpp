@@ -208,6 +208,13 @@ TEST_F(ReportCommand, EachBadInputGivesItsLineAndStatus2) {
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_EQ(contents(root_ / "report.html"), "old");
     }
+    // -o naming a results file that the report reads keeps that file.
+    {
+        std::string out, err;
+        EXPECT_EQ(report({"-o", (root_ / "good.csv").string(), (root_ / "good.csv").string()}, out, err), 2);
+        EXPECT_NE(err.find("good.csv: a results file of this report"), std::string::npos) << err;
+        EXPECT_EQ(contents(root_ / "good.csv"), good);
+    }
     std::string out, err;
     EXPECT_EQ(report({"--drop", "nocolon"}, out, err), 2);
     EXPECT_NE(err.find("FILE:TEST"), std::string::npos);
