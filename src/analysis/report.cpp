@@ -143,14 +143,23 @@ Report build_report(const std::vector<TestRecord>& tests, const std::vector<Drop
             SittingEntry sitting;
             sitting.sitting = static_cast<int>(s) + 1;
             std::vector<const Run*> sets;
+            // The last reduction of a set that is averaged (a repeat of it at
+            // another magnification included): the average takes its
+            // magnification, whatever dropped set follows it.
+            const Run* last_set = nullptr;
             for (std::size_t i : sitting_tests[s]) {
-                if (places[i].same_set_as) continue;
+                if (places[i].same_set_as) {
+                    if (std::find(sitting.sets.begin(), sitting.sets.end(), *places[i].same_set_as) != sitting.sets.end())
+                        last_set = &tests[i].run;
+                    continue;
+                }
                 if (is_dropped(tests[i], dropped)) {
                     sitting.dropped.push_back(tests[i].test);
                     continue;
                 }
                 sitting.sets.push_back(tests[i].test);
                 sets.push_back(&tests[i].run);
+                last_set = &tests[i].run;
             }
             const TestRecord& last = tests[sitting_tests[s].back()];
             sitting.file = last.file;
@@ -166,7 +175,7 @@ Report build_report(const std::vector<TestRecord>& tests, const std::vector<Drop
                 for (int z = 1; z <= n; ++z) sitting.mean_mm.push_back(sitting.run.zones.reading[z]);
                 sitting.figures = figures_of(sitting.run, only->surface_lambda_n, only->wavefront_lambda_n);
             } else {
-                AveragedSet average = average_sets(sets, last.run);
+                AveragedSet average = average_sets(sets, *last_set);
                 sitting.mean_mm = std::move(average.mean_mm);
                 sitting.sd_mm = std::move(average.sd_mm);
                 sitting.se_mm = std::move(average.se_mm);

@@ -141,6 +141,17 @@ TEST(Report, MirrorsAreGroupedAndADroppedSetLeavesTheAverage) {
     EXPECT_EQ(dropped.mirrors[0].sittings[0].sets, (std::vector<int>{1, 4}));
     EXPECT_EQ(dropped.mirrors[0].sittings[0].dropped, (std::vector<int>{3}));
     EXPECT_TRUE(dropped.mirrors[0].tests[1].dropped);
+
+    // The average is reduced with the magnification of the last set it
+    // averages: a dropped last set does not lend it its own.
+    const knifeedge::Run c_at_10 = reduced({0.01f, 0.3f, 0.62f}, 10);
+    const auto at_10 = read({{"t.csv", csv({{set_a, 1, "2026-03-01T21:00:00+01:00"},
+                                            {set_b, 2, "2026-03-01T21:01:00+01:00"},
+                                            {c_at_10, 3, "2026-03-01T21:02:00+01:00"}})}});
+    EXPECT_EQ(build_report(at_10).mirrors[0].sittings[0].run.values.vertical_magnification, 10.0f);
+    const Report without = build_report(at_10, {{"t.csv", 3}});
+    EXPECT_EQ(without.mirrors[0].sittings[0].sets, (std::vector<int>{1, 2}));
+    EXPECT_EQ(without.mirrors[0].sittings[0].run.values.vertical_magnification, 1.0f);
 }
 
 TEST(Report, TheTextsFiguresEndInTheSameColumnOnEveryLine) {
