@@ -227,6 +227,11 @@ TEST(Report, EachBadInputIsNamedWithItsLine) {
         {"test,time\r\n1,2\r\n", 1, "not the header"},
         {"", 1, "empty file"},
         {"\x89PNG\r\n\x1a\n", 1, "not the header"},
+        {"%PDF-1.4 with no line end", 1, "not the header"},
+        {std::string(results_csv_header().substr(0, 40)), 1, "no line end (a cut file)"},
+        // A cell is quoted short, its control bytes written out.
+        {replaced(3, "0.31", "0.3\x1b[2J" + std::string(100, '9')), 3,
+         "the reading_mm \"0.3\\x1B[2J" + std::string(25, '9') + "...\" is not a number"},
         {good.substr(0, good.size() - 2), 7, "no line end"},
         {good.substr(0, line_start(4) + 40) + "\r\n", 4, "fields where a row has 23"},
         {replaced(3, "0.31", "0.3x1"), 3, "reading_mm \"0.3x1\" is not a number"},
