@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 
@@ -119,6 +120,16 @@ Report build_report(const std::vector<TestRecord>& tests, const std::vector<Drop
         if (added) report.mirrors.push_back({tests[i].run, {}, {}});
         mirror_of[i] = it->second;
     }
+    // A set is left out when any reduction of it is named: its own test or
+    // a repeat of it at another magnification.
+    std::set<std::tuple<std::size_t, std::size_t, int>> dropped_sets;
+    auto set_of = [&](std::size_t i) {
+        return std::make_tuple(places[i].file, places[i].sitting, places[i].same_set_as.value_or(tests[i].test));
+    };
+    for (std::size_t i : kept)
+        if (is_dropped(tests[i], dropped)) dropped_sets.insert(set_of(i));
+    auto set_dropped = [&](std::size_t i) { return dropped_sets.count(set_of(i)) > 0; };
+
     for (std::size_t m = 0; m < report.mirrors.size(); ++m) {
         MirrorReport& mirror = report.mirrors[m];
         // Sittings of this mirror, numbered in the order they first appear.
@@ -134,7 +145,7 @@ Report build_report(const std::vector<TestRecord>& tests, const std::vector<Drop
             entry.record = &tests[i];
             entry.sitting = it->second;
             entry.same_set_as = places[i].same_set_as;
-            entry.dropped = is_dropped(tests[i], dropped);
+            entry.dropped = set_dropped(i);
             entry.profile = profile_of(tests[i].run);
             entry.figures = figures_of(tests[i].run, tests[i].surface_lambda_n, tests[i].wavefront_lambda_n);
             mirror.tests.push_back(std::move(entry));
@@ -153,7 +164,7 @@ Report build_report(const std::vector<TestRecord>& tests, const std::vector<Drop
                         last_set = &tests[i].run;
                     continue;
                 }
-                if (is_dropped(tests[i], dropped)) {
+                if (set_dropped(i)) {
                     sitting.dropped.push_back(tests[i].test);
                     continue;
                 }

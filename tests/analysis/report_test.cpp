@@ -152,6 +152,20 @@ TEST(Report, MirrorsAreGroupedAndADroppedSetLeavesTheAverage) {
     const Report without = build_report(at_10, {{"t.csv", 3}});
     EXPECT_EQ(without.mirrors[0].sittings[0].sets, (std::vector<int>{1, 2}));
     EXPECT_EQ(without.mirrors[0].sittings[0].run.values.vertical_magnification, 1.0f);
+
+    // A repeat at another magnification named to be dropped leaves out the
+    // set it repeats, and both its reductions show as dropped.
+    const auto repeated = read({{"r.csv", csv({{set_a, 1, "2026-03-01T21:00:00+01:00"},
+                                              {reduced({0.02f, 0.31f, 0.6f}, 10), 2, "2026-03-01T21:00:30+01:00"},
+                                              {set_b, 3, "2026-03-01T21:01:00+01:00"},
+                                              {set_c, 4, "2026-03-01T21:02:00+01:00"}})}});
+    const Report repeat_dropped = build_report(repeated, {{"r.csv", 2}});
+    const MirrorReport& r = repeat_dropped.mirrors[0];
+    EXPECT_EQ(r.sittings[0].sets, (std::vector<int>{3, 4}));
+    EXPECT_EQ(r.sittings[0].dropped, (std::vector<int>{1}));
+    EXPECT_TRUE(r.tests[0].dropped);
+    EXPECT_TRUE(r.tests[1].dropped);
+    EXPECT_FALSE(r.tests[2].dropped);
 }
 
 TEST(Report, TheTextsFiguresEndInTheSameColumnOnEveryLine) {
