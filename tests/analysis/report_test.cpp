@@ -1,8 +1,9 @@
 // Results files read back and grouped: every stored value survives the
 // program's own CSV, the sittings split where the test number starts again,
 // a reduction repeated at another magnification is one set, a resumed
-// session's file counts each test once, --drop leaves a set out, and each
-// bad input is named with its line.
+// session's file counts each test once, --drop leaves a set out, the text's
+// figures stand in columns, the page shows the files' text escaped, and
+// each bad input is named with its line.
 #include "analysis/report.h"
 
 #include <gtest/gtest.h>
