@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <numeric>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 
@@ -119,6 +120,16 @@ Report build_report(const std::vector<TestRecord>& tests, const std::vector<Drop
         if (added) report.mirrors.push_back({tests[i].run, {}, {}});
         mirror_of[i] = it->second;
     }
+    // A set is left out when any reduction of it is named: its own test or
+    // a repeat of it at another magnification.
+    std::set<std::tuple<std::size_t, std::size_t, int>> dropped_sets;
+    auto set_of = [&](std::size_t i) {
+        return std::make_tuple(places[i].file, places[i].sitting, places[i].same_set_as.value_or(tests[i].test));
+    };
+    for (std::size_t i : kept)
+        if (is_dropped(tests[i], dropped)) dropped_sets.insert(set_of(i));
+    auto set_dropped = [&](std::size_t i) { return dropped_sets.count(set_of(i)) > 0; };
+
     for (std::size_t m = 0; m < report.mirrors.size(); ++m) {
         MirrorReport& mirror = report.mirrors[m];
         // Sittings of this mirror, numbered in the order they first appear.
@@ -134,7 +145,7 @@ Report build_report(const std::vector<TestRecord>& tests, const std::vector<Drop
             entry.record = &tests[i];
             entry.sitting = it->second;
             entry.same_set_as = places[i].same_set_as;
-            entry.dropped = is_dropped(tests[i], dropped);
+            entry.dropped = set_dropped(i);
             entry.profile = profile_of(tests[i].run);
             entry.figures = figures_of(tests[i].run, tests[i].surface_lambda_n, tests[i].wavefront_lambda_n);
             mirror.tests.push_back(std::move(entry));
@@ -143,14 +154,23 @@ Report build_report(const std::vector<TestRecord>& tests, const std::vector<Drop
             SittingEntry sitting;
             sitting.sitting = static_cast<int>(s) + 1;
             std::vector<const Run*> sets;
+            // The last reduction of a set that is averaged (a repeat of it at
+            // another magnification included): the average takes its
+            // magnification, whatever dropped set follows it.
+            const Run* last_set = nullptr;
             for (std::size_t i : sitting_tests[s]) {
-                if (places[i].same_set_as) continue;
-                if (is_dropped(tests[i], dropped)) {
+                if (places[i].same_set_as) {
+                    if (std::find(sitting.sets.begin(), sitting.sets.end(), *places[i].same_set_as) != sitting.sets.end())
+                        last_set = &tests[i].run;
+                    continue;
+                }
+                if (set_dropped(i)) {
                     sitting.dropped.push_back(tests[i].test);
                     continue;
                 }
                 sitting.sets.push_back(tests[i].test);
                 sets.push_back(&tests[i].run);
+                last_set = &tests[i].run;
             }
             const TestRecord& last = tests[sitting_tests[s].back()];
             sitting.file = last.file;
@@ -166,7 +186,7 @@ Report build_report(const std::vector<TestRecord>& tests, const std::vector<Drop
                 for (int z = 1; z <= n; ++z) sitting.mean_mm.push_back(sitting.run.zones.reading[z]);
                 sitting.figures = figures_of(sitting.run, only->surface_lambda_n, only->wavefront_lambda_n);
             } else {
-                AveragedSet average = average_sets(sets, last.run);
+                AveragedSet average = average_sets(sets, *last_set);
                 sitting.mean_mm = std::move(average.mean_mm);
                 sitting.sd_mm = std::move(average.sd_mm);
                 sitting.se_mm = std::move(average.se_mm);

@@ -54,7 +54,8 @@ struct Report {
 };
 
 // A set the user leaves out of its sitting's average: the test `test` of the
-// file named `file` (as given, or by its name without the folder).
+// file named `file` (as given, or by its name without the folder); a test
+// that repeats a set at another magnification names that set.
 struct DroppedSet {
     std::string file;
     int test = 0;

@@ -12,13 +12,21 @@
 namespace knifeedge::analysis {
 namespace {
 
+// The characters of a UTF-8 text ("±" and "é" are two bytes, one column).
+std::size_t columns(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 std::string padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
+    const std::size_t n = columns(text);
+    if (n < width) text.append(width - n, ' ');
     return text;
 }
 
 std::string right(std::string text, std::size_t width) {
-    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    const std::size_t n = columns(text);
+    if (n < width) text.insert(0, width - n, ' ');
     return text;
 }
 

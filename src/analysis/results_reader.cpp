@@ -115,6 +115,27 @@ bool split(std::string_view line, Row& row, std::string& why) {
 
 bool number(std::string_view text, float& value) { return read_float(text, value); }
 
+// A cell as a reason quotes it: in quotes, at most 32 bytes of it, and
+// control bytes as \xNN, so that the one line of the reason stays one
+// short line on a terminal.
+std::string quoted(std::string_view cell) {
+    constexpr std::size_t shown = 32;
+    std::string text = "\"";
+    for (const char c : cell.substr(0, shown)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            text += "\\x";
+            text += hex[byte >> 4];
+            text += hex[byte & 15];
+        } else {
+            text += c;
+        }
+    }
+    if (cell.size() > shown) text += "...";
+    return text + '"';
+}
+
 bool whole(std::string_view text, int& value) {
     if (text.empty()) return false;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -131,16 +152,15 @@ public:
     bool add(const Row& row, std::size_t line, std::string& why) {
         const Fields& f = row.fields;
         int test = 0, zone = 0;
-        if (!whole(f[c_test], test) || test < 1) return fail(why, "the test number \"" + std::string(f[c_test]) + "\" is not a whole number above 0");
-        if (!whole(f[c_zone], zone)) return fail(why, "the zone \"" + std::string(f[c_zone]) + "\" is not a whole number");
+        if (!whole(f[c_test], test) || test < 1) return fail(why, "the test number " + quoted(f[c_test]) + " is not a whole number above 0");
+        if (!whole(f[c_zone], zone)) return fail(why, "the zone " + quoted(f[c_zone]) + " is not a whole number");
         float v[column_count] = {};
         for (std::size_t c = c_diameter; c < column_count; ++c) {
             if (c == c_zone || c == c_time) continue;
             const bool may_be_empty = c == c_surface || c == c_wavefront;
             if (may_be_empty && f[c].empty()) continue;
             if (!number(f[c], v[c]))
-                return fail(why, "the " + std::string(results_columns[c]) + " \"" + std::string(f[c]) +
-                                     "\" is not a number");
+                return fail(why, "the " + std::string(results_columns[c]) + " " + quoted(f[c]) + " is not a number");
         }
         const bool open_block = current_ && next_zone_ <= current_zones_;
         if (zone == 1) {
@@ -230,9 +250,15 @@ bool read_results(std::string_view text, const std::string& file, std::vector<Te
     while (at < text.size()) {
         ++line;
         const std::size_t newline = text.find('\n', at);
-        if (newline == std::string_view::npos) return refuse(line, "the last row has no line end (a cut file)");
-        std::string_view content = text.substr(at, newline - at);
+        std::string_view content = text.substr(at, newline == std::string_view::npos ? text.size() - at : newline - at);
         if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
+        if (newline == std::string_view::npos) {
+            // A text of one line is a results file's header cut short only
+            // when it begins as the header does.
+            if (line == 1 && std::string_view(header).substr(0, content.size()) != content)
+                return refuse(1, "the first row is not the header of a knifeedge results file");
+            return refuse(line, "the last row has no line end (a cut file)");
+        }
         at = newline + 1;
         if (line == 1) {
             if (content != header) return refuse(1, "the first row is not the header of a knifeedge results file");

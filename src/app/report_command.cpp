@@ -162,6 +162,16 @@ int run_report_command(const std::vector<std::string_view>& args, std::ostream& 
     if (!read_all(options->files, tests, err)) return 2;
     const analysis::Report report = analysis::build_report(tests, options->dropped);
     if (options->html_file) {
+        // The page never takes the place of a results file it is made of
+        // (-o mirror.csv mirror.csv, a slip of the hand).
+        for (const std::string& file : options->files) {
+            std::error_code ec;
+            if (std::filesystem::equivalent(*options->html_file, file, ec)) {
+                err << "knifeedge: " << *options->html_file
+                    << ": a results file of this report; the report is not written over it\n";
+                return 2;
+            }
+        }
         if (!replace_file(*options->html_file, analysis::report_html(report), error)) {
             err << "knifeedge: cannot write the report: " << error << '\n';
             return 2;

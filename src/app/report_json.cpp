@@ -121,7 +121,9 @@ std::string report_json(const analysis::Report& report) {
     }
     json doc = {{"standard_errors", "propagated from the per-zone standard errors through the reduction"},
                 {"mirrors", mirrors}};
-    return doc.dump(2) + "\n";
+    // A file name, or a time edited in a results file, need not be UTF-8;
+    // its bytes that are not become U+FFFD instead of stopping the dump.
+    return doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace knifeedge

@@ -1,16 +1,20 @@
 // Results files read back and grouped: every stored value survives the
 // program's own CSV, the sittings split where the test number starts again,
 // a reduction repeated at another magnification is one set, a resumed
-// session's file counts each test once, --drop leaves a set out, and each
-// bad input is named with its line.
+// session's file counts each test once, --drop leaves a set out, the text's
+// figures stand in columns, the page shows the files' text escaped, and
+// each bad input is named with its line.
 #include "analysis/report.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
+#include <sstream>
 #include <string>
 
+#include "analysis/report_html.h"
+#include "analysis/report_text.h"
 #include "analysis/results_reader.h"
 #include "presentation/results_csv.h"
 #include "reduced_mirror.h"
@@ -138,6 +142,81 @@ TEST(Report, MirrorsAreGroupedAndADroppedSetLeavesTheAverage) {
     EXPECT_EQ(dropped.mirrors[0].sittings[0].sets, (std::vector<int>{1, 4}));
     EXPECT_EQ(dropped.mirrors[0].sittings[0].dropped, (std::vector<int>{3}));
     EXPECT_TRUE(dropped.mirrors[0].tests[1].dropped);
+
+    // The average is reduced with the magnification of the last set it
+    // averages: a dropped last set does not lend it its own.
+    const knifeedge::Run c_at_10 = reduced({0.01f, 0.3f, 0.62f}, 10);
+    const auto at_10 = read({{"t.csv", csv({{set_a, 1, "2026-03-01T21:00:00+01:00"},
+                                            {set_b, 2, "2026-03-01T21:01:00+01:00"},
+                                            {c_at_10, 3, "2026-03-01T21:02:00+01:00"}})}});
+    EXPECT_EQ(build_report(at_10).mirrors[0].sittings[0].run.values.vertical_magnification, 10.0f);
+    const Report without = build_report(at_10, {{"t.csv", 3}});
+    EXPECT_EQ(without.mirrors[0].sittings[0].sets, (std::vector<int>{1, 2}));
+    EXPECT_EQ(without.mirrors[0].sittings[0].run.values.vertical_magnification, 1.0f);
+
+    // A repeat at another magnification named to be dropped leaves out the
+    // set it repeats, and both its reductions show as dropped.
+    const auto repeated = read({{"r.csv", csv({{set_a, 1, "2026-03-01T21:00:00+01:00"},
+                                              {reduced({0.02f, 0.31f, 0.6f}, 10), 2, "2026-03-01T21:00:30+01:00"},
+                                              {set_b, 3, "2026-03-01T21:01:00+01:00"},
+                                              {set_c, 4, "2026-03-01T21:02:00+01:00"}})}});
+    const Report repeat_dropped = build_report(repeated, {{"r.csv", 2}});
+    const MirrorReport& r = repeat_dropped.mirrors[0];
+    EXPECT_EQ(r.sittings[0].sets, (std::vector<int>{3, 4}));
+    EXPECT_EQ(r.sittings[0].dropped, (std::vector<int>{1}));
+    EXPECT_TRUE(r.tests[0].dropped);
+    EXPECT_TRUE(r.tests[1].dropped);
+    EXPECT_FALSE(r.tests[2].dropped);
+}
+
+TEST(Report, TheTextsFiguresEndInTheSameColumnOnEveryLine) {
+    // An average's figures carry "±" (two bytes, one character); a line of
+    // the average must still end each figure in the column of the tests'.
+    const auto tests = read({{"s.csv", csv({{set_a, 1, "2026-03-01T21:00:00+01:00"},
+                                            {set_b, 2, "2026-03-01T21:01:00+01:00"},
+                                            {set_c, 3, "2026-03-01T21:02:00+01:00"}})}});
+    const std::string text = report_text(build_report(tests));
+    ASSERT_NE(text.find("±"), std::string::npos) << text;
+    // Where, in characters, each of the first eleven words of a line ends:
+    // the time, two words of what the line is, then the sets and figures.
+    auto word_ends = [](const std::string& line) {
+        std::vector<std::size_t> ends;
+        std::size_t characters = 0;
+        bool in_word = false;
+        for (std::size_t i = 0; i < line.size() && ends.size() < 11; ++i) {
+            if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) continue;
+            const bool blank = line[i] == ' ';
+            if (blank && in_word) ends.push_back(characters);
+            in_word = !blank;
+            ++characters;
+        }
+        return ends;
+    };
+    std::istringstream lines(text);
+    std::string line;
+    std::vector<std::vector<std::size_t>> rows;
+    while (std::getline(lines, line))
+        if (line.rfind("2026", 0) == 0) rows.push_back(word_ends(line));
+    ASSERT_EQ(rows.size(), 4u) << text;  // three tests and the average
+    for (const auto& row : rows) {
+        ASSERT_EQ(row.size(), 11u) << text;
+        EXPECT_EQ(std::vector<std::size_t>(row.begin() + 3, row.end()),
+                  std::vector<std::size_t>(rows.front().begin() + 3, rows.front().end()))
+            << text;
+    }
+}
+
+TEST(Report, TextFromAFileStandsInThePageEscapedAndAsUtf8) {
+    // The time is the file's own text: markup in it is shown, not taken as
+    // markup, and bytes that are not UTF-8 or are control characters
+    // become U+FFFD.
+    const std::string time = "<b>&\"x\xff\x01\xc3\xa9";
+    const auto tests = read({{"s.csv", csv({{set_a, 1, time}, {set_b, 2, time}})}});
+    const std::string html = report_html(build_report(tests));
+    EXPECT_EQ(html.find("<b>"), std::string::npos);
+    EXPECT_NE(html.find("&lt;b&gt;&amp;&quot;x\xEF\xBF\xBD\xEF\xBF\xBD\xc3\xa9"), std::string::npos);
+    EXPECT_EQ(html.find('\xff'), std::string::npos);
+    EXPECT_EQ(html.find('\x01'), std::string::npos);
 }
 
 TEST(Report, EachBadInputIsNamedWithItsLine) {
@@ -163,6 +242,11 @@ TEST(Report, EachBadInputIsNamedWithItsLine) {
         {"test,time\r\n1,2\r\n", 1, "not the header"},
         {"", 1, "empty file"},
         {"\x89PNG\r\n\x1a\n", 1, "not the header"},
+        {"%PDF-1.4 with no line end", 1, "not the header"},
+        {std::string(results_csv_header().substr(0, 40)), 1, "no line end (a cut file)"},
+        // A cell is quoted short, its control bytes written out.
+        {replaced(3, "0.31", "0.3\x1b[2J" + std::string(100, '9')), 3,
+         "the reading_mm \"0.3\\x1B[2J" + std::string(25, '9') + "...\" is not a number"},
         {good.substr(0, good.size() - 2), 7, "no line end"},
         {good.substr(0, line_start(4) + 40) + "\r\n", 4, "fields where a row has 23"},
         {replaced(3, "0.31", "0.3x1"), 3, "reading_mm \"0.3x1\" is not a number"},

@@ -144,6 +144,17 @@ TEST_F(ReportCommand, TheSessionsFolderCountsAResumedSessionsTestsOnce) {
     EXPECT_EQ(mirror["sittings"][1]["sets"], nlohmann::json({4}));
 }
 
+TEST_F(ReportCommand, JsonOfAFileWhoseNameIsNotUtf8) {
+    // A Latin-1 name, as an old folder may hold: the JSON stays JSON, with
+    // U+FFFD for the byte that is not UTF-8.
+    const std::string text = logged(sitting_keys({five_sets[0]}), "mirror");
+    write_file(root_ / "caf\xe9.csv", text);
+    std::string out, err;
+    ASSERT_EQ(report({"--json", (root_ / "caf\xe9.csv").string()}, out, err), 0) << err;
+    const nlohmann::json doc = nlohmann::json::parse(out);
+    EXPECT_EQ(doc["mirrors"][0]["tests"][0]["file"], (root_ / "caf\xEF\xBF\xBD.csv").string());
+}
+
 TEST_F(ReportCommand, TheHtmlFileIsReplacedWholeThroughARename) {
     logged(sitting_keys(five_sets), "mirror");
     write_file(root_ / "report.html", "old");
@@ -196,6 +207,13 @@ TEST_F(ReportCommand, EachBadInputGivesItsLineAndStatus2) {
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_EQ(contents(root_ / "report.html"), "old");
+    }
+    // -o naming a results file that the report reads keeps that file.
+    {
+        std::string out, err;
+        EXPECT_EQ(report({"-o", (root_ / "good.csv").string(), (root_ / "good.csv").string()}, out, err), 2);
+        EXPECT_NE(err.find("good.csv: a results file of this report"), std::string::npos) << err;
+        EXPECT_EQ(contents(root_ / "good.csv"), good);
     }
     std::string out, err;
     EXPECT_EQ(report({"--drop", "nocolon"}, out, err), 2);
