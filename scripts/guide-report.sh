@@ -13,10 +13,8 @@ cd "$(dirname "$0")/.."
 . scripts/packages.sh
 knifeedge_ensure_packages faketime chromium
 if [ -z "$KNIFEEDGE_BINARY" ]; then
-    jobs="$(nproc)"
-    [ "$jobs" -gt 8 ] && jobs=8
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build --target knifeedge -j "$jobs" >/dev/null
+    . scripts/build-tree.sh
+    knifeedge_build_target knifeedge
     KNIFEEDGE_BINARY="$PWD/build/src/app/knifeedge"
 fi
 

@@ -27,10 +27,8 @@ fi
 if [ -z "$KNIFEEDGE_TEXTS" ]; then
     . scripts/packages.sh
     knifeedge_ensure_packages $knifeedge_test_packages
-    jobs="$(nproc)"
-    [ "$jobs" -gt 8 ] && jobs=8
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-    cmake --build build --target knifeedge_texts -j "$jobs" >/dev/null
+    . scripts/build-tree.sh
+    knifeedge_build_target knifeedge_texts
     KNIFEEDGE_TEXTS="$PWD/build/tools/texts/knifeedge-texts"
 fi
 
