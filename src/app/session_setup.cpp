@@ -9,7 +9,6 @@
 
 #include "app/session_progress.h"
 #include "platform/files/user_files.h"
-#include "platform/keys/key_file_check.h"
 #include "platform/keys/session_work.h"
 
 namespace knifeedge {
@@ -51,13 +50,7 @@ std::optional<ScriptItems> read_session_file(const std::string& path, std::strin
         error = path + ":1:1: the session file is larger than 1 MiB";
         return std::nullopt;
     }
-    if (const auto why = not_a_key_file(*text)) {
-        error = not_a_key_file_message(path, *why);
-        return std::nullopt;
-    }
-    auto items = parse_key_script(*text, path, error);
-    if (!error.empty()) return std::nullopt;
-    return items;
+    return key_file_items(*text, path, error);
 }
 
 std::optional<ResumedSession> session_to_resume(const std::optional<std::string>& file, std::ostream& err) {

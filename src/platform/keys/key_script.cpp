@@ -179,11 +179,15 @@ std::optional<ScriptItems> read_key_file(const std::string& path, std::string& e
         error = path + ": a key file may hold at most 1 MiB (" + std::to_string(max_key_file_bytes) + " bytes)";
         return std::nullopt;
     }
-    if (const auto why = not_a_key_file(*text)) {
-        error = not_a_key_file_message(path, *why);
+    return key_file_items(*text, path, error);
+}
+
+std::optional<ScriptItems> key_file_items(std::string_view text, const std::string& file_name, std::string& error) {
+    if (const auto why = not_a_key_file(text)) {
+        error = not_a_key_file_message(file_name, *why);
         return std::nullopt;
     }
-    auto items = parse_key_script(*text, path, error);
+    auto items = parse_key_script(text, file_name, error);
     if (!error.empty()) return std::nullopt;
     return items;
 }

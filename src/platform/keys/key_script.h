@@ -24,6 +24,11 @@ namespace knifeedge {
 // from 1).
 ScriptItems parse_key_script(std::string_view text, std::string_view file_name, std::string& error);
 
+// The items of a key file's whole text, or nullopt and a one-line message
+// in `error`: "FILE: not a key file: ..." for text that is no key file at
+// all (a results CSV, NUL bytes, not UTF-8), else parse_key_script's.
+std::optional<ScriptItems> key_file_items(std::string_view text, const std::string& file_name, std::string& error);
+
 // The items of the key file at `path`, or nullopt and a one-line message
 // naming the file in `error`: the file cannot be read, is no regular file,
 // is larger than max_key_file_bytes, or does not parse.

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/keys/key_file_check.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
 #include "screen/palette.h"
@@ -155,17 +154,13 @@ void WebPlatform::take_page_replay() {
         page_session_problem(replay_text->name + ": the session file is larger than 1 MiB");
         return;
     }
-    if (const auto why = not_a_key_file(replay_text->text)) {
-        page_session_problem(not_a_key_file_message(replay_text->name, *why));
-        return;
-    }
     std::string error;
-    auto items = parse_key_script(replay_text->text, replay_text->name, error);
-    if (!error.empty()) {
+    const auto items = key_file_items(replay_text->text, replay_text->name, error);
+    if (!items) {
         page_session_problem(error);
         return;
     }
-    replay(std::vector<ScriptItem>(items.begin(), items.end()));
+    replay(std::vector<ScriptItem>(items->begin(), items->end()));
 }
 
 void WebPlatform::key_typed(std::string key) {
