@@ -80,10 +80,8 @@ ReductionListener results_listener(ResultsFiles& results, const std::optional<st
             beside_opened = false](const Run& run) mutable {
         if (!beside_opened && session.path()) {
             const NewFile made_for = session.named_by_user() ? NewFile::named_by_user : NewFile::private_data;
-            if (earlier.empty())
-                results.add(results_file_beside(*session.path()), 1, made_for);
-            else
-                results.add(results_file_beside(*session.path()), replayed_tests + 1, made_for, earlier);
+            results.add(results_file_beside(*session.path()), earlier.empty() ? 1 : replayed_tests + 1, made_for,
+                        earlier);
             beside_opened = true;
         }
         results.record(run);

@@ -3,7 +3,8 @@
 // it makes no block of results.  A new magnification is a new test.
 #pragma once
 
-#include <string>
+#include <cstdint>
+#include <vector>
 
 #include "reduction/run_record.h"
 
@@ -17,7 +18,7 @@ public:
     bool is_repeat(const Run& run);
 
 private:
-    std::string last_;
+    std::vector<std::uint32_t> last_;  // the inputs of the run given last, as bits
 };
 
 }  // namespace knifeedge
