@@ -117,13 +117,11 @@ std::vector<TextField> text_fields(const Texts& t) {
     add(f, "panel_conic_constant", t.panel_conic_constant, P::column, F::picture, 31);
     add(f, "panel_zone_count", t.panel_zone_count, P::column, F::picture, 31);
 
-    for (std::size_t i = 0; i < t.table_headings.size(); ++i) {
-        static constexpr std::array<std::string_view, 12> names = {
-            "table_headings[1]", "table_headings[2]",  "table_headings[3]",  "table_headings[4]",
-            "table_headings[5]", "table_headings[6]",  "table_headings[7]",  "table_headings[8]",
-            "table_headings[9]", "table_headings[10]", "table_headings[11]", "table_headings[12]"};
-        add(f, names[i], t.table_headings[i], P::heading, F::within, heading_room);
-    }
+    add_all(f, t.table_headings,
+            {"table_headings[1]", "table_headings[2]", "table_headings[3]", "table_headings[4]", "table_headings[5]",
+             "table_headings[6]", "table_headings[7]", "table_headings[8]", "table_headings[9]", "table_headings[10]",
+             "table_headings[11]", "table_headings[12]"},
+            P::heading, F::within, heading_room);
 
     // The curve's header beside the lambdas and the arrow it draws at fixed
     // pixels, and the result line with lambdas in its gaps.

@@ -14,107 +14,32 @@
 
 #include "e2e/guide_files.h"
 #include "e2e/session.h"
+#include "texts/german_screen_texts.h"
 
 namespace knifeedge::e2e {
 namespace {
 
 // The program's own texts, as its dialogue prints them.  Where a number is
-// printed inside a text, the pieces before and after it are listed apart.
-constexpr std::string_view program_texts[] = {
-    // The title.
-    "      P  R  O  G  R  A  M  M ",
-    "      für die Kontrolle, in der «Figuring» Phase oder bei beendter Arbeit,",
-    "      von ohlen Objektivspiegeln,",
-    "      (sphärischen, eliptischen, parabolischen und hyperbolischen)",
-    "      nach der Foucault-Methode.",
-    "      Dieses Programm muss mit Foucault-Apparaten benützt werden,",
-    "      in denen die Lichtquelle mit der Schnittkneife solidarisch ist,",
-    "      und kann mit Couderschirmen bis zu 10 Zonen gebraucht werden.",
-    "      Es ergibt die Spiegelpräzision sowie auf dem Glas",
-    "      als auch auf dem Wellenfront für Lamda=5600 Å.",
-    "      Minimal Präzision auf dem Glas ist Lamda/8,",
-    "      was einer Präzision von Lamda/4 auf dem Wellenfront entspricht.",
+// printed inside a text, the pieces before and after it are listed apart;
+// the curve's result line reads as listed here, its λ signs drawn into the
+// gaps it leaves.
+const std::vector<std::string_view> program_texts = german_screen_texts_and({
     // Typed numbers.
     "? ",
     "Redo from start",
     "Overflow",
-    // Diameter and focal length.
-    "      Spiegel Durchmesser = mm. ",
-    "      ( zwischen 50 und 1000 mm )",
-    "      Brennweite  = mm. ",
-    "      ( zwischen ",
-    "und",
-    ")",
-    // Number of zones.
-    "Beratene Zonenzahl ",
-    "für ",
-    "mm. Spiegel",
-    "geöffnet zu f/",
-    " = ",
-    "               (Max. 10 Zonen)",
-    "( um diesen Wert anzunehmen, einfach ENTER drücken )",
-    "      Wieviele Zonen  ",
-    // Conic constant.
-    "DEFORMAZIONKOEFIZIENTE ",
-    "HYPERBEL         b  < -1",
-    "PARABEL          b  = -1",
-    "ELIPSE        -1 < b  <  0",
-    "ZIRCUNFER.       b  =  0",
-    "ELIPSE           b  >  0",
-    "      Deformazions Koëfiz. (b) ",
-    // Zone radii.
-    "Beratene Aussenradien:",
-    " Zone ",
-    ":  mm.",
-    " ( Um diese Werte einzugeben,",
-    "mal ENTER tippen )",
-    "      Aussenrad. Zone ",
-    "= mm. ",
-    // Readings and magnification.
-    "      DRO1 Zone ",
-    " Maßstab Vergr. Y = ",
-    // Main menu and its panel.
-    "Hauptmenu",
-    "1 - Numerische Resultate   ",
-    "2 - Poligonal Kurve        ",
-    "3 - Neue Ablesung          ",
-    "4 - Anfangs Parameter      ",
-    "5 - Exit                   ",
-    "( Entsprechende Zahl tippen )",
-    "zwischen 1 und 5)",
-    " ALLGEMEINE DATEN ",
+    // The panel's values.
     " SpiegelDurchmesser  .... ",
     " BrennWeite ............. ",
     " KrümmungsRadius ........ ",
-    " Focal Ratio  ........... ",
     " DeformationsKoëfizient .",
     " ZonenZahl ..............",
-    // Columns of the table of results.
-    "AUS.RAD.",
-    "MIT.RAD.",
-    "ZON.BREITE",
-    "  DRT(0)",
-    " DRT(1)",
-    " DRO(1)",
-    "OBS.FEHL.",
-    " CORREK.",
-    "CORR.FEHL",
-    "  < KN >",
-    " NEIGUNG",
-    " < DH >",
-    // The curve's header and result line; the λ signs are drawn into the
-    // gaps that the result line leaves, so that it reads as listed here.
-    "D = mm.",
-    "F = mm.",
-    "(F/",
-    "Y =",
-    "b = ",
-    "= 5600 Å",
+    // The curve's result line.
     "Max. surface error for λ = 5600 Å: λ/",
     "wavefront error: λ/",
     // A programming error stops the program with this.
     "Illegal function call",
-};
+});
 
 const std::vector<guide::TextRow>& table() {
     static const auto rows = guide::text_rows(testing::contents(guide::repository() / "docs" / "guide.md"));

@@ -10,92 +10,25 @@
 #include <vector>
 
 #include "screen/cp437.h"
+#include "texts/german_screen_texts.h"
 #include "texts/text_fields.h"
 #include "texts/texts.h"
 
 namespace knifeedge {
 namespace {
 
-// Every text the dialogue prints, as the screens have always shown it.
-const std::vector<std::string_view> german_screen_texts = {
-    "      P  R  O  G  R  A  M  M ",
-    "      für die Kontrolle, in der «Figuring» Phase oder bei beendter Arbeit,",
-    "      von ohlen Objektivspiegeln,",
-    "      (sphärischen, eliptischen, parabolischen und hyperbolischen)",
-    "      nach der Foucault-Methode.",
-    "      Dieses Programm muss mit Foucault-Apparaten benützt werden,",
-    "      in denen die Lichtquelle mit der Schnittkneife solidarisch ist,",
-    "      und kann mit Couderschirmen bis zu 10 Zonen gebraucht werden.",
-    "      Es ergibt die Spiegelpräzision sowie auf dem Glas",
-    "      als auch auf dem Wellenfront für Lamda=5600 Å.",
-    "      Minimal Präzision auf dem Glas ist Lamda/8,",
-    "      was einer Präzision von Lamda/4 auf dem Wellenfront entspricht.",
+// Every text the dialogue prints, as the screens have always shown it: the
+// title's credit, the panel's values with their number fields, and the
+// curve's result line in the pieces between its lambdas and its numbers.
+const std::vector<std::string_view> screen_texts = german_screen_texts_and({
     "      knifeedge",
     "      Foucault-Auswertung für Couder-Zonenmasken",
-    "      Spiegel Durchmesser = mm. ",
-    "      ( zwischen 50 und 1000 mm )",
-    "      Brennweite  = mm. ",
-    "      ( zwischen ",
-    "und",
-    ")",
-    "Beratene Zonenzahl ",
-    "für ",
-    "mm. Spiegel",
-    "geöffnet zu f/",
-    " = ",
-    "               (Max. 10 Zonen)",
-    "( um diesen Wert anzunehmen, einfach ENTER drücken )",
-    "      Wieviele Zonen  ",
-    "DEFORMAZIONKOEFIZIENTE ",
-    "HYPERBEL         b  < -1",
-    "PARABEL          b  = -1",
-    "ELIPSE        -1 < b  <  0",
-    "ZIRCUNFER.       b  =  0",
-    "ELIPSE           b  >  0",
-    "      Deformazions Koëfiz. (b) ",
-    "Beratene Aussenradien:",
-    " Zone ",
-    ":  mm.",
-    " ( Um diese Werte einzugeben,",
-    "mal ENTER tippen )",
-    "      Aussenrad. Zone ",
-    "= mm. ",
-    "      DRO1 Zone ",
-    " Maßstab Vergr. Y = ",
-    "Hauptmenu",
-    "1 - Numerische Resultate   ",
-    "2 - Poligonal Kurve        ",
-    "3 - Neue Ablesung          ",
-    "4 - Anfangs Parameter      ",
-    "5 - Exit                   ",
-    "( Entsprechende Zahl tippen )",
-    "zwischen 1 und 5)",
-    " ALLGEMEINE DATEN ",
     " SpiegelDurchmesser  .... #####",
     " BrennWeite ............. #####",
     " KrümmungsRadius ........ #####",
-    " Focal Ratio  ........... ",
     " DeformationsKoëfizient .   ###",
     " ZonenZahl ..............    ##",
-    "AUS.RAD.",
-    "MIT.RAD.",
-    "ZON.BREITE",
-    "  DRT(0)",
-    " DRT(1)",
-    " DRO(1)",
-    "OBS.FEHL.",
-    " CORREK.",
-    "CORR.FEHL",
-    "  < KN >",
-    " NEIGUNG",
-    " < DH >",
     "0",
-    "D = mm.",
-    "F = mm.",
-    "(F/",
-    "Y =",
-    "b = ",
-    "= 5600 Å",
     "/",
     "Max.",
     " surface",
@@ -103,7 +36,7 @@ const std::vector<std::string_view> german_screen_texts = {
     "(",
     " wavefront",
     " error:   /",
-};
+});
 
 int width(std::string_view utf8) { return static_cast<int>(screen_length(utf8)); }
 
@@ -116,10 +49,10 @@ std::string_view trimmed(std::string_view text) {
 TEST(TextSets, EveryGermanScreenTextIsInTheGermanSetAndNothingElse) {
     std::vector<std::string_view> in_set;
     for (const TextField& field : text_fields(german_texts)) in_set.push_back(field.text);
-    for (const std::string_view text : german_screen_texts)
+    for (const std::string_view text : screen_texts)
         EXPECT_NE(std::find(in_set.begin(), in_set.end(), text), in_set.end()) << '"' << text << '"';
     for (const std::string_view text : in_set)
-        EXPECT_NE(std::find(german_screen_texts.begin(), german_screen_texts.end(), text), german_screen_texts.end())
+        EXPECT_NE(std::find(screen_texts.begin(), screen_texts.end(), text), screen_texts.end())
             << "the German set holds \"" << text << "\", which no screen shows";
 }
 
@@ -138,8 +71,9 @@ TEST(TextSets, EachEnglishTextFitsTheFieldOfItsGermanText) {
         EXPECT_LE(width(en.text), en.columns);
         // A text with room before it keeps as many blanks before it as the
         // German one has: the same start column.
-        if (de.placement == Placement::column)
+        if (de.placement == Placement::column) {
             EXPECT_EQ(de.text.find_first_not_of(' '), en.text.find_first_not_of(' ')) << "another start column";
+        }
         switch (de.fit) {
             case Fit::within: break;
             case Fit::same_width: EXPECT_EQ(width(en.text), width(de.text)); break;
