@@ -158,6 +158,7 @@ Report build_report(const std::vector<TestRecord>& tests, const std::vector<Drop
             // another magnification included): the average takes its
             // magnification, whatever dropped set follows it.
             const Run* last_set = nullptr;
+            const TestRecord* first_set = nullptr;  // the one set's record, when there is one
             for (std::size_t i : sitting_tests[s]) {
                 if (places[i].same_set_as) {
                     if (std::find(sitting.sets.begin(), sitting.sets.end(), *places[i].same_set_as) != sitting.sets.end())
@@ -168,6 +169,7 @@ Report build_report(const std::vector<TestRecord>& tests, const std::vector<Drop
                     sitting.dropped.push_back(tests[i].test);
                     continue;
                 }
+                if (!first_set) first_set = &tests[i];
                 sitting.sets.push_back(tests[i].test);
                 sets.push_back(&tests[i].run);
                 last_set = &tests[i].run;
@@ -179,12 +181,9 @@ Report build_report(const std::vector<TestRecord>& tests, const std::vector<Drop
             if (sets.empty()) continue;
             if (sets.size() == 1) {
                 sitting.run = *sets.front();
-                const TestRecord* only = nullptr;
-                for (std::size_t i : sitting_tests[s])
-                    if (&tests[i].run == sets.front()) only = &tests[i];
                 const int n = zones_of(sitting.run);
                 for (int z = 1; z <= n; ++z) sitting.mean_mm.push_back(sitting.run.zones.reading[z]);
-                sitting.figures = figures_of(sitting.run, only->surface_lambda_n, only->wavefront_lambda_n);
+                sitting.figures = figures_of(sitting.run, first_set->surface_lambda_n, first_set->wavefront_lambda_n);
             } else {
                 AveragedSet average = average_sets(sets, *last_set);
                 sitting.mean_mm = std::move(average.mean_mm);

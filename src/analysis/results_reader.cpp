@@ -8,10 +8,8 @@
 #include "analysis/number_text.h"
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -113,8 +111,6 @@ bool split(std::string_view line, Row& row, std::string& why) {
     return true;
 }
 
-bool number(std::string_view text, float& value) { return read_float(text, value); }
-
 // A cell as a reason quotes it: in quotes, at most 32 bytes of it, and
 // control bytes as \xNN, so that the one line of the reason stays one
 // short line on a terminal.
@@ -142,8 +138,6 @@ bool whole(std::string_view text, int& value) {
     return error == std::errc{} && end == text.data() + text.size();
 }
 
-bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
-
 class BlockReader {
 public:
     BlockReader(const std::string& file, std::vector<TestRecord>& tests) : file_(file), tests_(tests) {}
@@ -159,7 +153,7 @@ public:
             if (c == c_zone || c == c_time) continue;
             const bool may_be_empty = c == c_surface || c == c_wavefront;
             if (may_be_empty && f[c].empty()) continue;
-            if (!number(f[c], v[c]))
+            if (!read_float(f[c], v[c]))
                 return fail(why, "the " + std::string(results_columns[c]) + " " + quoted(f[c]) + " is not a number");
         }
         const bool open_block = current_ && next_zone_ <= current_zones_;
@@ -184,7 +178,7 @@ public:
             run.mirror.conic_constant = v[c_conic];
             run.mirror.zone_count = zones;
             run.values.vertical_magnification = v[c_magnification];
-            run.values.waves_per_mm = 1785.714f;
+            run.values.waves_per_mm = waves_per_mm_5600;
             run.summary.radius_of_curvature = 2.0f * v[c_focal];
             run.summary.correction = v[c_correction];
             if (!f[c_surface].empty()) t.surface_lambda_n = v[c_surface];
@@ -238,11 +232,14 @@ bool read_results(std::string_view text, const std::string& file, std::vector<Te
         error = {line, std::move(why)};
         return false;
     };
-    std::string header;
-    for (std::size_t c = 0; c < results_columns.size(); ++c) {
-        if (c) header += ',';
-        header += results_columns[c];
-    }
+    static const std::string header = [] {
+        std::string names;
+        for (std::string_view c : results_columns) {
+            if (!names.empty()) names += ',';
+            names += c;
+        }
+        return names;
+    }();
     std::size_t at = 0, line = 0;
     BlockReader blocks(file, tests);
     Row row;

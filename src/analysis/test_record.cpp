@@ -2,14 +2,10 @@
 // and the stored time as a number to sort by.
 #include "analysis/test_record.h"
 
-#include <bit>
 #include <charconv>
-#include <cstdint>
 
 namespace knifeedge::analysis {
 namespace {
-
-bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 bool whole(const std::string& s, std::size_t at, std::size_t digits, int& value) {
     if (at + digits > s.size()) return false;

@@ -3,7 +3,9 @@
 // block, with the curve's two lambda/n figures when the profile closed.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -27,6 +29,9 @@ inline int zones_of(const Run& run) {
     const float bound = zone_loop_bound(run.mirror.zone_count);
     return bound >= 1 ? static_cast<int>(bound) : 0;
 }
+
+// The same stored float bit for bit (so -0 is not 0, and a NaN is itself).
+inline bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
 
 // The tests of one mirror share these stored values bit for bit.
 bool same_mirror(const Run& a, const Run& b);

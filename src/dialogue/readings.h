@@ -17,7 +17,4 @@ void enter_readings(Screen& screen, DialogueState& state);
 // Clears the screen afterwards.
 void ask_magnification(Screen& screen, Run& run, const Texts& texts = german_texts);
 
-// Wavelengths of 5600 Å in one millimetre, written to three decimals.
-inline constexpr float waves_per_mm_5600 = 1785.714f;
-
 }  // namespace knifeedge

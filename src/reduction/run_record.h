@@ -50,6 +50,9 @@ struct RunValues {
     float menu_choice = 0;
 };
 
+// Wavelengths of 5600 Å in one millimetre, written to three decimals.
+inline constexpr float waves_per_mm_5600 = 1785.714f;
+
 struct ReductionSummary {
     float radius_of_curvature = 0;
     float graph_x_scale = 0;
