@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "analysis/report_text.h"
+#include "reduction/shortest_text.h"
 
 namespace knifeedge::analysis {
 namespace {

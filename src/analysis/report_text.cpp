@@ -4,9 +4,9 @@
 #include "analysis/report_text.h"
 
 #include "analysis/number_text.h"
+#include "reduction/shortest_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace knifeedge::analysis {
@@ -56,12 +56,6 @@ std::string figures_line(const std::string& time, const std::string& what, std::
 }
 
 }  // namespace
-
-std::string shortest_text(float v) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, v);
-    return std::string(text, result.ptr);
-}
 
 std::string fixed_text(std::optional<double> value, int decimals) {
     if (!value || !std::isfinite(*value)) return "-";

@@ -13,9 +13,6 @@ std::string report_text(const Report& report);
 // A number with `decimals` decimals, "." whatever the locale; "-" for none.
 std::string fixed_text(std::optional<double> value, int decimals);
 
-// The shortest text that reads back as `v`.
-std::string shortest_text(float v);
-
 // The mirror's data as one line: "D 150 mm, F 1200 mm, b -1, 5 zones to
 // 17.31 33.47 48.09 61.83 75 mm".
 std::string mirror_line(const Run& mirror);

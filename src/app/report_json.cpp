@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/report_text.h"
+#include "reduction/shortest_text.h"
 
 namespace knifeedge {
 namespace {
@@ -19,7 +20,7 @@ using nlohmann::json;
 // A stored float as the shortest decimal that reads back as it (0.15, not
 // 0.15000000596046448, the double the float holds).
 json stored(float v) {
-    const std::string text = analysis::shortest_text(v);
+    const std::string text = shortest_text(v);
     double value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;

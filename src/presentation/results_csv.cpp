@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "reduction/error_figures.h"
+#include "reduction/shortest_text.h"
 
 namespace knifeedge {
 
@@ -24,10 +25,7 @@ constexpr std::string_view line_end = "\r\n";
 
 void put_number(std::string& row, float value) {
     row += ',';
-    if (!std::isfinite(value)) return;
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    row.append(text, result.ptr);
+    if (std::isfinite(value)) append_shortest_text(row, value);
 }
 
 void put_whole(std::string& row, int value) {

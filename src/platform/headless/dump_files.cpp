@@ -2,12 +2,12 @@
 // list of tones.
 #include "platform/headless/dump_files.h"
 
-#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
 
 #include "platform/headless/dump_png.h"
+#include "reduction/shortest_text.h"
 #include "screen/screen_text.h"
 
 namespace knifeedge {
@@ -51,12 +51,6 @@ bool DumpFolder::write_tones(const std::vector<RecordedTone>& tones, std::string
     std::vector<std::string> lines;
     for (const auto& t : tones) lines.push_back(shortest_text(t.freq_hz) + " " + shortest_text(t.duration_ticks));
     return write_lines(dir_ / "tones.txt", lines, error);
-}
-
-std::string shortest_text(float v) {
-    char buf[32];
-    const auto result = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, result.ptr);
 }
 
 }  // namespace knifeedge

@@ -36,8 +36,4 @@ private:
     int dumps_written_ = 0;
 };
 
-// A float in its shortest form that reads back as the same value: "500", "4",
-// "0.5".
-std::string shortest_text(float v);
-
 }  // namespace knifeedge
