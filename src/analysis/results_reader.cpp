@@ -6,6 +6,7 @@
 #include "analysis/results_reader.h"
 
 #include "analysis/number_text.h"
+#include "reduction/results_columns.h"
 
 #include <array>
 #include <charconv>
@@ -15,16 +16,9 @@
 
 namespace knifeedge::analysis {
 
-const std::vector<std::string_view> results_columns = {
-    "test", "time", "diameter_mm", "focal_length_mm", "conic_constant", "zone_count", "magnification", "zone",
-    "outer_radius_mm", "mean_radius_mm", "zone_width_mm", "drt0_mm", "drt1_mm", "reading_mm",
-    "observed_error_mm", "correction_mm", "corrected_error_mm", "kn", "slope", "dh", "height",
-    "surface_lambda_n", "wavefront_lambda_n",
-};
-
 namespace {
 
-constexpr std::size_t column_count = 23;
+constexpr std::size_t column_count = results_columns.size();
 enum Column : std::size_t {
     c_test, c_time, c_diameter, c_focal, c_conic, c_zones, c_magnification, c_zone, c_outer, c_mean, c_width,
     c_drt0, c_drt1, c_reading, c_observed, c_correction, c_corrected, c_kn, c_slope, c_dh, c_height,
@@ -232,14 +226,7 @@ bool read_results(std::string_view text, const std::string& file, std::vector<Te
         error = {line, std::move(why)};
         return false;
     };
-    static const std::string header = [] {
-        std::string names;
-        for (std::string_view c : results_columns) {
-            if (!names.empty()) names += ',';
-            names += c;
-        }
-        return names;
-    }();
+    const std::string& header = results_header_names();
     std::size_t at = 0, line = 0;
     BlockReader blocks(file, tests);
     Row row;

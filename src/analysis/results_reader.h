@@ -13,9 +13,6 @@
 
 namespace knifeedge::analysis {
 
-// The column names in the order the program writes them.
-extern const std::vector<std::string_view> results_columns;
-
 struct ReadError {
     std::size_t line = 0;  // 1 for the header
     std::string why;

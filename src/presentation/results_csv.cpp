@@ -10,16 +10,12 @@
 #include <optional>
 
 #include "reduction/error_figures.h"
+#include "reduction/results_columns.h"
 #include "reduction/shortest_text.h"
 
 namespace knifeedge {
 
 namespace {
-
-constexpr std::string_view header_row =
-    "test,time,diameter_mm,focal_length_mm,conic_constant,zone_count,magnification,zone,"
-    "outer_radius_mm,mean_radius_mm,zone_width_mm,drt0_mm,drt1_mm,reading_mm,observed_error_mm,"
-    "correction_mm,corrected_error_mm,kn,slope,dh,height,surface_lambda_n,wavefront_lambda_n\r\n";
 
 constexpr std::string_view line_end = "\r\n";
 
@@ -36,7 +32,10 @@ void put_whole(std::string& row, int value) {
 
 }  // namespace
 
-std::string_view results_csv_header() { return header_row; }
+std::string_view results_csv_header() {
+    static const std::string row = results_header_names() + "\r\n";
+    return row;
+}
 
 std::string csv_field(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);

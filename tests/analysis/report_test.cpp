@@ -17,6 +17,7 @@
 #include "analysis/report_text.h"
 #include "analysis/results_reader.h"
 #include "presentation/results_csv.h"
+#include "reduction/results_columns.h"
 #include "reduced_mirror.h"
 
 namespace knifeedge::analysis {
@@ -53,9 +54,14 @@ const knifeedge::Run set_a = reduced({0.02f, 0.31f, 0.6f}), set_b = reduced({0.0
                      set_c = reduced({0.01f, 0.3f, 0.62f});
 
 TEST(Report, TheHeaderIsTheProgramsOwn) {
-    std::string header;
-    for (std::string_view c : results_columns) header += std::string(header.empty() ? "" : ",") + std::string(c);
-    EXPECT_EQ(header + "\r\n", results_csv_header());
+    // The header the reader takes is the one the program writes, as the
+    // README documents it.
+    const std::string documented =
+        "test,time,diameter_mm,focal_length_mm,conic_constant,zone_count,magnification,zone,"
+        "outer_radius_mm,mean_radius_mm,zone_width_mm,drt0_mm,drt1_mm,reading_mm,observed_error_mm,"
+        "correction_mm,corrected_error_mm,kn,slope,dh,height,surface_lambda_n,wavefront_lambda_n";
+    EXPECT_EQ(results_header_names(), documented);
+    EXPECT_EQ(results_csv_header(), documented + "\r\n");
 }
 
 TEST(Report, EveryStoredValueReadsBack) {
