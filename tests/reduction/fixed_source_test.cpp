@@ -1,7 +1,8 @@
-// Fixed-source readings against a ray trace of the test's own: the mirror's
-// surface found point by point by bisection, its slope by a central
-// difference, the light of the source at the paraxial centre of curvature
-// reflected by the law of reflection and followed to the axis.
+// Fixed-source readings against a ray trace of the tests' own
+// (traced_mirror.h): the mirror's surface found point by point by
+// bisection, its slope by a central difference, the light of the source at
+// the paraxial centre of curvature reflected by the law of reflection and
+// followed to the axis.
 //
 // Which reading is which.  A tester whose source moves with the knife sees
 // a zone dark when the knife stands where the zone's normal meets the axis:
@@ -25,43 +26,17 @@
 
 #include "reduction/fixed_source.h"
 #include "reduction/reduction.h"
+#include "traced_mirror.h"
 
 namespace knifeedge {
 namespace {
 
 using Wide = long double;
 
-// The sagitta of y^2 = 2 R z - (1 + b) z^2 at height h, by bisection on
-// [0, h^2 / R], where the root lies for every b <= 0.
-Wide traced_sagitta(Wide h, Wide r, Wide b) {
-    Wide low = 0, high = h * h / r * (1 + 1e-9L);
-    for (int i = 0; i < 200; ++i) {
-        const Wide z = (low + high) / 2;
-        if (2 * r * z - (1 + b) * z * z - h * h < 0) low = z; else high = z;
-    }
-    return (low + high) / 2;
-}
+using testing::trace_zone;
+using Traced = testing::TracedZone;
 
-struct Traced {
-    Wide moving_mm;  // where the normal meets the axis, from R
-    Wide fixed_mm;   // where the reflected ray of the source at R meets it, from R
-};
-
-Traced trace(Wide h, Wide r, Wide b) {
-    const Wide step = 1e-3L;
-    const Wide z = traced_sagitta(h, r, b);
-    const Wide slope = (traced_sagitta(h + step, r, b) - traced_sagitta(h - step, r, b)) / (2 * step);  // dz/dh
-    // The unit normal at P = (z, h), from the tangent (slope, 1).
-    const Wide length = std::sqrt(1 + slope * slope);
-    const Wide nz = 1 / length, ny = -slope / length;
-    const Wide normal_foot = z + h / slope;
-    // The ray from S = (R, 0) to P, reflected: d - 2 (d . n) n.
-    const Wide dz = z - r, dy = h;
-    const Wide dot = dz * nz + dy * ny;
-    const Wide rz = dz - 2 * dot * nz, ry = dy - 2 * dot * ny;
-    const Wide crossing = z + (-h / ry) * rz;
-    return {normal_foot - r, crossing - r};
-}
+Traced trace(Wide h, Wide r, Wide b) { return trace_zone(h, r, b); }
 
 struct Mirror {
     std::string name;
