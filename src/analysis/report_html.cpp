@@ -278,6 +278,20 @@ svg,table{break-inside:avoid}
 @media print{body{max-width:none;margin:0;font-size:10pt}svg{max-width:125mm}}
 </style>)";
 
+// The tests whose readings came from a fixed-source tester, converted to a
+// moving source's before their reduction; nothing when there are none.
+std::string fixed_source_note(const MirrorReport& m) {
+    std::string tests;
+    for (const TestEntry& t : m.tests) {
+        if (t.record->run.source != LightSource::fixed) continue;
+        tests += (tests.empty() ? "" : ", ") + std::string("test ") + std::to_string(t.record->test) + "/" +
+                 std::to_string(t.sitting);
+    }
+    if (tests.empty()) return {};
+    return "<p class=\"fixed-source\">Fixed source (the readings converted to a moving source's): " + tests +
+           ".</p>";
+}
+
 constexpr const char* explanations = R"(<h2>How to read this report</h2>
 <p><strong>The profile</strong> is the program's own: height 0 at the centre and the reduced height at each zone's outer radius, straight between. The wavefront error is twice the surface error. P-V λ/n are the figures the curve shows, rounded as it rounds them.</p>
 <p><strong>RMS against the reference sphere</strong> removes only the mean (piston) of the wavefront over the mirror's area. <strong>RMS at best focus</strong> also removes the best-fitting r² term: the focus a star test would choose. Quote the best-focus RMS and its Strehl ratio; they are the figures mirror makers compare.</p>
@@ -300,6 +314,7 @@ std::string report_html(const Report& report) {
         html += "<section class=\"mirror\"><h2>Mirror " + escaped(mirror_line(m.mirror)) + "</h2>";
         html += "<p>" + std::to_string(m.tests.size()) + " tests in " + std::to_string(m.sittings.size()) +
                 " sittings.</p>";
+        html += fixed_source_note(m);
         if (!m.sittings.empty()) {
             html += figures_summary(m.sittings.back());
             html += "<h3>The latest sitting's profile</h3>" + latest_profile(m, i);

@@ -96,6 +96,7 @@ std::string report_text(const Report& report) {
             std::string flags;
             if (test.same_set_as) flags += "same set as " + std::to_string(*test.same_set_as) + "; ";
             if (test.dropped) flags += "dropped; ";
+            if (test.record->run.source == LightSource::fixed) flags += "fixed source; ";
             text += figures_line(test.record->time, "test " + std::to_string(test.record->test) + "/" +
                                                         std::to_string(test.sitting),
                                  1, test.figures, {}, flags);

@@ -50,6 +50,7 @@ json test_json(const analysis::TestEntry& t) {
         {"readings_mm", readings_of(t.record->run)},
         {"same_set_as", maybe(t.same_set_as)},
         {"dropped", t.dropped},
+        {"fixed_source", t.record->run.source == LightSource::fixed},
         {"pv_surface_lambda_n", maybe(f.pv_surface_lambda_n)},
         {"pv_wavefront_lambda_n", maybe(f.pv_wavefront_lambda_n)},
         {"pv_wavefront_waves", f.profile.pv_wavefront_waves},

@@ -64,6 +64,47 @@ TEST(Report, TheHeaderIsTheProgramsOwn) {
     EXPECT_EQ(results_csv_header(), documented + "\r\n");
 }
 
+// A file without the source column (every file before it, and every file
+// of moving-source sessions) holds moving-source tests; a fixed-source
+// session's file says so on every row, and the reports mark its tests.
+TEST(Report, TheSourceColumnTellsFixedSourceTestsAndAFileWithoutItIsMoving) {
+    knifeedge::Run fixed = set_a;
+    fixed.source = LightSource::fixed;
+    std::string with_source(results_csv_header(true));
+    with_source += results_csv_block(set_b, 1, "2026-03-01T21:00:00+01:00", true);
+    with_source += results_csv_block(fixed, 2, "2026-03-01T21:05:00+01:00", true);
+    const auto tests = read({{"old.csv", csv({{set_a, 1, "2026-03-01T20:00:00+01:00"}})}, {"fixed.csv", with_source}});
+    ASSERT_EQ(tests.size(), 3u);
+    EXPECT_EQ(tests[0].run.source, LightSource::moving);
+    EXPECT_EQ(tests[1].run.source, LightSource::moving);
+    EXPECT_EQ(tests[2].run.source, LightSource::fixed);
+    EXPECT_TRUE(same_readings(tests[2].run, set_a));
+
+    const Report report = build_report(tests);
+    const std::string text = report_text(report);
+    EXPECT_EQ(text.find("fixed source"), text.rfind("fixed source")) << text;
+    EXPECT_NE(text.find("fixed source"), std::string::npos) << text;
+    EXPECT_NE(report_html(report).find("Fixed source (the readings converted to a moving source's): test 2/"),
+              std::string::npos);
+    EXPECT_EQ(report_html(build_report({tests[0], tests[1]})).find("Fixed source"), std::string::npos);
+
+    // A source that is neither, a row without its source, and a block whose
+    // rows disagree are refused with their line.
+    const auto refused = [](const std::string& text, std::size_t line, const std::string& why) {
+        std::vector<TestRecord> none;
+        ReadError error;
+        EXPECT_FALSE(read_results(text, "f.csv", none, error)) << why;
+        EXPECT_EQ(error.line, line) << error.why;
+        EXPECT_NE(error.why.find(why), std::string::npos) << error.why;
+    };
+    std::string other = with_source;
+    refused(other.replace(other.find(",moving\r\n"), 7, ",still"), 2, "the source \"still\" is neither moving nor fixed");
+    other = with_source;
+    refused(other.replace(other.find(",moving\r\n"), 7, ""), 2, "23 fields where a row has 24");
+    other = with_source;
+    refused(other.replace(other.rfind(",fixed\r\n"), 6, ",moving"), 7, "does not repeat");
+}
+
 TEST(Report, EveryStoredValueReadsBack) {
     const knifeedge::Run run = reduced({0.0213f, 0.1309f, 0.3117f}, 7);
     const auto tests = read({{"a.csv", csv({{run, 4, "2026-03-01T21:07:45+01:00"}})}});

@@ -56,6 +56,18 @@ protected:
     }
 };
 
+// The tests of a fixed-source session are marked as such, in the text and
+// in the JSON.
+TEST_F(ReportCommand, FixedSourceTestsAreMarked) {
+    logged("<FixedSource>" + sitting_keys({five_sets[0]}), "fixed");
+    std::string out, err;
+    ASSERT_EQ(report({(root_ / "fixed.csv").string()}, out, err), 0) << err;
+    EXPECT_NE(out.find("fixed source;"), std::string::npos) << out;
+    ASSERT_EQ(report({"--json", (root_ / "fixed.csv").string()}, out, err), 0) << err;
+    const nlohmann::json doc = nlohmann::json::parse(out);
+    for (const nlohmann::json& test : doc["mirrors"][0]["tests"]) EXPECT_EQ(test["fixed_source"], true);
+}
+
 TEST_F(ReportCommand, ASittingOfFiveSetsAndItsAverage) {
     logged(sitting_keys(five_sets), "mirror");
     std::string out, err;
@@ -86,6 +98,7 @@ TEST_F(ReportCommand, ASittingOfFiveSetsAndItsAverage) {
     EXPECT_EQ(mirror["tests"][5]["same_set_as"], 5);
     EXPECT_EQ(mirror["tests"][5]["magnification"], 50);
     EXPECT_TRUE(mirror["tests"][0]["same_set_as"].is_null());
+    for (const nlohmann::json& test : mirror["tests"]) EXPECT_EQ(test["fixed_source"], false);
     ASSERT_EQ(mirror["sittings"].size(), 1u);
     const nlohmann::json& sitting = mirror["sittings"][0];
     EXPECT_EQ(sitting["sets"], nlohmann::json({1, 2, 3, 4, 5}));
