@@ -81,7 +81,10 @@ Figures figures_of(const Run& run, std::optional<float> surface, std::optional<f
     Figures f;
     f.pv_surface_lambda_n = surface;
     f.pv_wavefront_lambda_n = wavefront;
-    f.profile = profile_figures(profile_of(run));
+    const Profile profile = profile_of(run);
+    f.profile = profile_figures(profile);
+    f.extremes = zone_extremes(profile);
+    f.couder = couder_criterion(run);
     f.best_fit_conic = best_fit_conic(run);
     if (f.best_fit_conic) f.correction_percent = correction_percent(*f.best_fit_conic, run.mirror.conic_constant);
     return f;
@@ -161,6 +164,7 @@ FigureErrors propagated_errors(const Run& reduced, const std::vector<double>& se
     e.rms_best_focus_waves = std::sqrt(rms_focus);
     e.strehl = std::sqrt(strehl);
     if (conic_known) e.best_fit_conic = std::sqrt(conic);
+    e.couder_largest = criterion_error(reduced, se_mm);
     return e;
 }
 
