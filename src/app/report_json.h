@@ -1,4 +1,4 @@
-// The figuring report as JSON text, written with nlohmann/json.
+// The figuring report as JSON text, streamed by json_writer.
 #pragma once
 
 #include <string>
