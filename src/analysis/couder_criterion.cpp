@@ -6,6 +6,7 @@
 // delta h / R^2, the reflected ray by twice that).
 #include "analysis/couder_criterion.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/test_record.h"
@@ -13,24 +14,28 @@
 namespace knifeedge::analysis {
 
 double minimax_shift(const std::vector<double>& departure, const std::vector<double>& weight) {
-    using L = long double;
-    L best_t = -1, best_c = 0;
-    bool any = false;
+    // With u = 1/w, the pair (i, j) bounds the largest by |d_i - d_j| /
+    // (u_i + u_j); the pairs are compared as fractions, without dividing.
     const std::size_t n = std::min(departure.size(), weight.size());
+    double best_num = -1, best_den = 1, best_c = 0;
+    bool any = false;
     for (std::size_t i = 0; i < n; ++i) {
         if (!(weight[i] > 0)) continue;
-        if (!any) best_c = departure[i], best_t = 0, any = true;
+        const double ui = 1 / weight[i];
+        if (!any) best_c = departure[i], best_num = 0, any = true;
         for (std::size_t j = i + 1; j < n; ++j) {
             if (!(weight[j] > 0)) continue;
-            const L wi = weight[i], wj = weight[j];
-            const L t = std::fabs(L{departure[i]} - departure[j]) / (1 / wi + 1 / wj);
-            if (t > best_t) {
-                best_t = t;
-                best_c = (wi * departure[i] + wj * departure[j]) / (wi + wj);
+            const double uj = 1 / weight[j];
+            const double num = std::fabs(departure[i] - departure[j]), den = ui + uj;
+            if (num * best_den > best_num * den) {
+                best_num = num;
+                best_den = den;
+                // Where w_i (d_i - c) = -w_j (d_j - c), the two lines cross.
+                best_c = (weight[i] * departure[i] + weight[j] * departure[j]) / (weight[i] + weight[j]);
             }
         }
     }
-    return static_cast<double>(best_c);
+    return best_c;
 }
 
 std::optional<CouderCriterion> couder_criterion(const Run& run) {
@@ -43,6 +48,8 @@ std::optional<CouderCriterion> couder_criterion(const Run& run) {
     c.radius_of_curvature_mm = static_cast<double>(r);
     const int n = zones_of(run);
     std::vector<double> weight;
+    for (std::vector<double>* v : {&c.radius_mm, &c.departure_mm, &c.ratio, &c.tolerance_mm, &weight})
+        v->reserve(static_cast<std::size_t>(n));
     bool any = false;
     for (int z = 1; z <= n; ++z) {
         const L h = run.zones.mean_radius[z];
@@ -66,6 +73,29 @@ std::optional<CouderCriterion> couder_criterion(const Run& run) {
     return c;
 }
 
+std::optional<double> largest_ta_over_rho(const Run& run) {
+    using L = long double;
+    const L d = run.mirror.diameter, f = run.mirror.focal_length, r = run.summary.radius_of_curvature;
+    if (!(d > 0) || !(f > 0) || !(r > 0)) return std::nullopt;
+    const L rho = 1.22L * criterion_wavelength_mm * f / d;
+    const int n = zones_of(run);
+    thread_local std::vector<double> departure, weight;
+    departure.assign(static_cast<std::size_t>(n), 0.0);
+    weight.assign(static_cast<std::size_t>(n), 0.0);
+    bool any = false;
+    for (int z = 1; z <= n; ++z) {
+        const L h = run.zones.mean_radius[z];
+        departure[z - 1] = static_cast<double>(L{run.zones.reading[z]} - run.zones.drt1[z]);
+        weight[z - 1] = h > 0 ? static_cast<double>(h / (r * rho)) : 0.0;
+        any = any || h > 0;
+    }
+    if (!any) return std::nullopt;
+    const double c = minimax_shift(departure, weight);
+    double largest = 0;
+    for (int z = 0; z < n; ++z) largest = std::max(largest, std::fabs(static_cast<double>((L{departure[z]} - c) * weight[z])));
+    return largest;
+}
+
 std::optional<double> criterion_error(const Run& run, const std::vector<double>& se_mm) {
     if (!couder_criterion(run)) return std::nullopt;
     const int n = zones_of(run);
@@ -77,7 +107,7 @@ std::optional<double> criterion_error(const Run& run, const std::vector<double>&
         // other columns that follow from them.
         up.zones.reading[z] = static_cast<float>(run.zones.reading[z] + se_mm[z - 1]);
         down.zones.reading[z] = static_cast<float>(run.zones.reading[z] - se_mm[z - 1]);
-        const double a = couder_criterion(up)->largest, b = couder_criterion(down)->largest;
+        const double a = *largest_ta_over_rho(up), b = *largest_ta_over_rho(down);
         sum += (a - b) * (a - b) / 4;
     }
     return std::sqrt(sum);

@@ -38,6 +38,10 @@ std::optional<CouderCriterion> couder_criterion(const Run& run);
 // lines cross.  Zones of weight 0 do not count.
 double minimax_shift(const std::vector<double>& departure, const std::vector<double>& weight);
 
+// The criterion's largest |TA|/rho alone, as couder_criterion gives it,
+// without its lists: the figure the standard errors move.
+std::optional<double> largest_ta_over_rho(const Run& run);
+
 // The standard error of `largest`, from each zone's reading one standard
 // error up and one down (the criterion taken again, its best focus
 // included), half the difference, added over the zones in quadrature.

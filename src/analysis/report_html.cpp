@@ -101,32 +101,39 @@ constexpr const char* explanations = R"(<h2>How to read this report</h2>
 
 }  // namespace
 
-std::string report_html(const Report& report) {
+std::string report_html_head() {
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
                        "<title>knifeedge figuring report</title>";
     html += style;
-    html += "</head><body><main><h1>Figuring report</h1>";
-    if (report.mirrors.empty()) html += "<p>No tests.</p>";
-    for (std::size_t i = 0; i < report.mirrors.size(); ++i) {
-        const MirrorReport& m = report.mirrors[i];
-        html += "<section class=\"mirror\"><h2>Mirror " + escaped(mirror_line(m.mirror)) + "</h2>";
-        html += "<p>" + counted(static_cast<long long>(m.tests.size()), CountedWord::test) + " in " +
-                counted(static_cast<long long>(m.sittings.size()), CountedWord::sitting) + ".</p>";
-        if (!m.sittings.empty()) {
-            html += figures_summary(m.sittings.back());
-            html += extremes_sentence(m.sittings.back(), m.mirror.mirror.conic_constant);
-            html += "<h3>The latest sitting's profile</h3>" + latest_profile_figure(m, i);
-            html += "<h3>The Couder criterion and the Millies-Lacroix plot</h3>" + criterion_section(m, i);
-            html += "<h3>Readings against theory</h3>" + readings_figure(m, i);
-        }
-        html += "<h3>Every test</h3>" + every_test_figure(m, i) + every_test_criterion_table(m);
-        html += "<h3>Over time</h3>" + over_time_figures(m, i);
-        if (!m.sittings.empty()) html += zone_table(m);
-        html += "</section>";
+    return html + "</head><body><main><h1>Figuring report</h1>";
+}
+
+std::string mirror_html(const MirrorReport& m, std::size_t i) {
+    std::string html = "<section class=\"mirror\"><h2>Mirror " + escaped(mirror_line(m.mirror)) + "</h2>";
+    html += "<p>" + counted(static_cast<long long>(m.tests.size()), CountedWord::test) + " in " +
+            counted(static_cast<long long>(m.sittings.size()), CountedWord::sitting) + ".</p>";
+    if (!m.sittings.empty()) {
+        html += figures_summary(m.sittings.back());
+        html += extremes_sentence(m.sittings.back(), m.mirror.mirror.conic_constant);
+        html += "<h3>The latest sitting's profile</h3>" + latest_profile_figure(m, i);
+        html += "<h3>The Couder criterion and the Millies-Lacroix plot</h3>" + criterion_section(m, i);
+        html += "<h3>Readings against theory</h3>" + readings_figure(m, i);
     }
-    html += explanations;
-    return html + "</main></body></html>\n";
+    html += "<h3>Every test</h3>" + every_test_figure(m, i) + every_test_criterion_table(m);
+    html += "<h3>Over time</h3>" + over_time_figures(m, i);
+    if (!m.sittings.empty()) html += zone_table(m);
+    return html + "</section>";
+}
+
+std::string report_html_tail(const Report& report) {
+    return std::string(report.mirrors.empty() ? "<p>No tests.</p>" : "") + explanations + "</main></body></html>\n";
+}
+
+std::string report_html(const Report& report) {
+    std::string html = report_html_head();
+    for (std::size_t i = 0; i < report.mirrors.size(); ++i) html += mirror_html(report.mirrors[i], i);
+    return html + report_html_tail(report);
 }
 
 }  // namespace knifeedge::analysis

@@ -12,4 +12,10 @@ namespace knifeedge::analysis {
 
 std::string report_html(const Report& report);
 
+// Its parts, in order: the head, each mirror's section (index: its place in
+// the report), and the tail with the explanations.
+std::string report_html_head();
+std::string mirror_html(const MirrorReport& mirror, std::size_t index);
+std::string report_html_tail(const Report& report);
+
 }  // namespace knifeedge::analysis

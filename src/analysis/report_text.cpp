@@ -79,6 +79,14 @@ std::string report_text(const Report& report) {
     std::string text;
     for (const MirrorReport& mirror : report.mirrors) {
         if (!text.empty()) text += '\n';
+        text += mirror_text(mirror);
+    }
+    return text;
+}
+
+std::string mirror_text(const MirrorReport& mirror) {
+    std::string text;
+    {
         text += "Mirror " + mirror_line(mirror.mirror) + '\n';
         text += "time                      test/sitting sets  glass   wave    P-V wf  RMS wf       RMS focus    Strehl       conic   |TA|/ρ max   flags\n";
         // Tests and averages merged in time order; an average follows the

@@ -2,7 +2,7 @@
 // the plot area stands right of the y labels and above the x labels, the
 // legend below them in rows that wrap at the figure's width, each entry as
 // wide as its text (estimated from its characters) so that no two texts
-// meet.  Numbers in the SVG are written with two decimals and ".".
+// meet.  Numbers in the SVG are written with one decimal and ".".
 #include "analysis/svg_figure.h"
 
 #include <algorithm>
@@ -33,15 +33,28 @@ const char* rgb(Colour c) {
     return "#000000";
 }
 
-std::string n2(double v) { return fixed_decimals(std::fabs(v) < 0.005 ? 0.0 : v, 2); }
+// A coordinate to a tenth of a unit of the figure's 760, plenty for any
+// screen or print; written from its whole tenths, which is quicker than a
+// general number's text and has no "-0".
+std::string n2(double v) {
+    if (!std::isfinite(v)) v = 0;
+    long long tenths = std::llround(v * 10);
+    std::string s;
+    if (tenths < 0) s += '-', tenths = -tenths;
+    s += std::to_string(tenths / 10);
+    s += '.';
+    s += static_cast<char>('0' + tenths % 10);
+    return s;
+}
 
 // The characters of a UTF-8 text.
 std::size_t characters(const std::string& s) {
     return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::string mark_at(Mark mark, double x, double y, double r, const char* colour) {
-    const std::string fill = std::string(" fill=\"") + colour + "\" stroke=\"" + colour + "\"";
+// A mark in the colour of the group it stands in.
+std::string mark_at(Mark mark, double x, double y, double r) {
+    const std::string fill;
     switch (mark) {
         case Mark::none: return "";
         case Mark::circle: return "<circle cx=\"" + n2(x) + "\" cy=\"" + n2(y) + "\" r=\"" + n2(r) + "\"" + fill + "/>";
@@ -55,7 +68,7 @@ std::string mark_at(Mark mark, double x, double y, double r, const char* colour)
                    n2(x - r) + " " + n2(y) + "Z\"" + fill + "/>";
         case Mark::cross:
             return "<path d=\"M" + n2(x - r) + " " + n2(y - r) + "L" + n2(x + r) + " " + n2(y + r) + "M" + n2(x - r) + " " + n2(y + r) + "L" +
-                   n2(x + r) + " " + n2(y - r) + "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"1.5\"/>";
+                   n2(x + r) + " " + n2(y - r) + "\" fill=\"none\" stroke-width=\"1.5\"/>";
     }
     return "";
 }
@@ -186,8 +199,12 @@ std::string svg_figure(const FigureSpec& f) {
             }
             s += "\"/>";
         }
-        for (std::size_t i = 0; i < n; ++i)
-            if (known(i)) s += mark_at(c.look.mark, px(c.x[i]), py(c.y[i]), c.look.mark_size, colour);
+        if (c.look.mark != Mark::none) {
+            s += std::string("<g fill=\"") + colour + "\" stroke=\"" + colour + "\">";
+            for (std::size_t i = 0; i < n; ++i)
+                if (known(i)) s += mark_at(c.look.mark, px(c.x[i]), py(c.y[i]), c.look.mark_size);
+            s += "</g>";
+        }
     }
     if (legend) {
         s += "<g class=\"legend\">";
@@ -200,7 +217,9 @@ std::string svg_figure(const FigureSpec& f) {
             } else {
                 if (e.look->line)
                     s += "<line x1=\"" + n2(x) + "\" x2=\"" + n2(x + 32) + "\" y1=\"" + n2(y) + "\" y2=\"" + n2(y) + "\"" + stroke_of(*e.look) + "/>";
-                s += mark_at(e.look->mark, x + 16, y, e.look->mark_size, rgb(e.look->colour));
+                if (e.look->mark != Mark::none)
+                    s += std::string("<g fill=\"") + rgb(e.look->colour) + "\" stroke=\"" + rgb(e.look->colour) + "\">" +
+                         mark_at(e.look->mark, x + 16, y, e.look->mark_size) + "</g>";
             }
             s += "<text x=\"" + n2(x + 40) + "\" y=\"" + n2(y + 4.5) + "\">" + escaped(e.label) + "</text>";
         }

@@ -21,6 +21,7 @@
 #include "analysis/report_html.h"
 #include "analysis/report_text.h"
 #include "analysis/results_reader.h"
+#include "app/parallel_jobs.h"
 #include "app/report_json.h"
 #include "app/subcommand_help.h"
 #include "platform/files/replaced_file.h"
@@ -204,7 +205,14 @@ int run_report_command(const std::vector<std::string_view>& args, std::ostream& 
     if (options->files.empty() && !session_results(options->files, err)) return 2;
     std::vector<analysis::TestRecord> tests;
     if (!read_all(options->files, tests, err)) return 2;
-    const analysis::Report report = analysis::build_report(tests, options->dropped);
+    const analysis::JobRunner jobs = thread_jobs();
+    const analysis::Report report = analysis::build_report(tests, options->dropped, jobs);
+    // Each mirror's part of the text, the JSON or the page on its own.
+    auto each_mirror = [&](auto part) {
+        std::vector<std::string> parts(report.mirrors.size());
+        jobs(parts.size(), [&](std::size_t m) { parts[m] = part(m); });
+        return parts;
+    };
     if (options->html || options->html_file) {
         // -o FOLDER and --html take the name of the mirror and the day.
         std::error_code ec;
@@ -223,14 +231,28 @@ int run_report_command(const std::vector<std::string_view>& args, std::ostream& 
                 return 2;
             }
         }
-        if (!replace_file(*options->html_file, analysis::report_html(report), error)) {
+        std::string page = analysis::report_html_head();
+        for (const std::string& part :
+             each_mirror([&](std::size_t m) { return analysis::mirror_html(report.mirrors[m], m); }))
+            page += part;
+        page += analysis::report_html_tail(report);
+        if (!replace_file(*options->html_file, page, error)) {
             err << "knifeedge: cannot write the report: " << error << '\n';
             return 2;
         }
         if (named_here) out << *options->html_file << '\n';  // the name the user did not give
         return 0;
     }
-    out << (options->json ? report_json(report) : analysis::report_text(report));
+    if (options->json) {
+        write_report_json(report, out, jobs);
+    } else if (report.mirrors.empty()) {
+        out << analysis::report_text(report);
+    } else {
+        // As report_text puts them: an empty line between two mirrors.
+        const std::vector<std::string> parts =
+            each_mirror([&](std::size_t m) { return analysis::mirror_text(report.mirrors[m]); });
+        for (std::size_t m = 0; m < parts.size(); ++m) out << (m ? "\n" : "") << parts[m];
+    }
     return 0;
 }
 

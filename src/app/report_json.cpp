@@ -133,49 +133,53 @@ void sitting_json(JsonWriter& j, const analysis::SittingEntry& s) {
     j.end_object();
 }
 
-}  // namespace
-
-std::string report_json(const analysis::Report& report) {
+// One mirror as a JSON object, tests and sittings a line each.
+std::string mirror_json(const analysis::MirrorReport& m) {
     std::string out;
     JsonWriter j(out);
     j.begin_object();
-    j.member("standard_errors", "propagated from the per-zone standard errors through the reduction");
-    j.key("mirrors");
+    j.key("diameter_mm");
+    j.stored(m.mirror.mirror.diameter);
+    j.key("focal_length_mm");
+    j.stored(m.mirror.mirror.focal_length);
+    j.key("conic_constant");
+    j.stored(m.mirror.mirror.conic_constant);
+    j.key("outer_radii_mm");
     j.begin_list();
-    for (const analysis::MirrorReport& m : report.mirrors) {
+    const int n = analysis::zones_of(m.mirror);
+    for (int z = 1; z <= n; ++z) j.stored(m.mirror.zones.outer_radius[z]);
+    j.end_list();
+    j.key("tests");
+    j.begin_list();
+    for (const auto& t : m.tests) {
         j.line_break();
-        j.begin_object();
-        j.key("diameter_mm");
-        j.stored(m.mirror.mirror.diameter);
-        j.key("focal_length_mm");
-        j.stored(m.mirror.mirror.focal_length);
-        j.key("conic_constant");
-        j.stored(m.mirror.mirror.conic_constant);
-        j.key("outer_radii_mm");
-        j.begin_list();
-        const int n = analysis::zones_of(m.mirror);
-        for (int z = 1; z <= n; ++z) j.stored(m.mirror.zones.outer_radius[z]);
-        j.end_list();
-        j.key("tests");
-        j.begin_list();
-        for (const auto& t : m.tests) {
-            j.line_break();
-            test_json(j, t);
-        }
-        j.end_list();
-        j.key("sittings");
-        j.begin_list();
-        for (const auto& s : m.sittings) {
-            j.line_break();
-            sitting_json(j, s);
-        }
-        j.end_list();
-        j.end_object();
+        test_json(j, t);
+    }
+    j.end_list();
+    j.key("sittings");
+    j.begin_list();
+    for (const auto& s : m.sittings) {
+        j.line_break();
+        sitting_json(j, s);
     }
     j.end_list();
     j.end_object();
-    out += '\n';
     return out;
+}
+
+}  // namespace
+
+void write_report_json(const analysis::Report& report, std::ostream& stream, const analysis::JobRunner& run_jobs) {
+    std::vector<std::string> mirrors(report.mirrors.size());
+    analysis::run_each(run_jobs, mirrors.size(), [&](std::size_t m) { mirrors[m] = mirror_json(report.mirrors[m]); });
+    std::string head;
+    JsonWriter j(head);
+    j.begin_object();
+    j.member("standard_errors", "propagated from the per-zone standard errors through the reduction");
+    j.key("mirrors");
+    stream << head << '[';
+    for (std::size_t m = 0; m < mirrors.size(); ++m) stream << (m ? ",\n" : "\n") << mirrors[m];
+    stream << "]}\n";
 }
 
 }  // namespace knifeedge

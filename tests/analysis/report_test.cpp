@@ -175,6 +175,27 @@ TEST(Report, MirrorsAreGroupedAndADroppedSetLeavesTheAverage) {
     EXPECT_FALSE(r.tests[2].dropped);
 }
 
+TEST(Report, MirrorsAsJobsInAnyOrderGiveTheSameReport) {
+    // The mirrors' figures as jobs run last to first: the text and the page
+    // are the same as from one job after the other, and the page's parts
+    // put together are the page.
+    const knifeedge::Run other = reduced({0.02f, 0.31f, 0.6f}, 1, 152);
+    const auto tests = read({{"s.csv", csv({{set_a, 1, "2026-03-01T21:00:00+01:00"},
+                                            {other, 2, "2026-03-01T21:01:00+01:00"},
+                                            {set_b, 3, "2026-03-01T21:02:00+01:00"},
+                                            {other, 4, "2026-03-08T21:03:00+01:00"}})}});
+    const JobRunner backwards = [](std::size_t count, const std::function<void(std::size_t)>& job) {
+        for (std::size_t i = count; i-- > 0;) job(i);
+    };
+    const Report serial = build_report(tests), reversed = build_report(tests, {}, backwards);
+    ASSERT_EQ(serial.mirrors.size(), 2u);
+    EXPECT_EQ(report_text(reversed), report_text(serial));
+    EXPECT_EQ(report_html(reversed), report_html(serial));
+    EXPECT_EQ(report_text(serial), mirror_text(serial.mirrors[0]) + "\n" + mirror_text(serial.mirrors[1]));
+    EXPECT_EQ(report_html(serial), report_html_head() + mirror_html(serial.mirrors[0], 0) +
+                                       mirror_html(serial.mirrors[1], 1) + report_html_tail(serial));
+}
+
 TEST(Report, TheTextsFiguresEndInTheSameColumnOnEveryLine) {
     // An average's figures carry "±" (two bytes, one character); a line of
     // the average must still end each figure in the column of the tests'.
