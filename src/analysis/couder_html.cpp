@@ -39,7 +39,7 @@ std::string extremes_sentence(const SittingEntry& s, float target_conic) {
     if (!s.figures.extremes) return "";
     const ZoneExtremes& e = *s.figures.extremes;
     const std::string reference = "the best-fitting " + conic_name(target_conic);
-    auto nm = [](double v) { return fixed_text(std::fabs(v), 0) + " nm"; };
+    auto nm = [](double v) { return fixed_text(std::fabs(v), std::fabs(v) < 9.95 ? 1 : 0) + " nm"; };
     std::string text = "<p class=\"extremes\">At the best focus, zone " + std::to_string(e.highest_zone) +
                        (e.highest_nm > 0 ? " stands " + nm(e.highest_nm) + " above " + reference : " stands on " + reference);
     if (e.lowest_zone != e.highest_zone)
