@@ -125,7 +125,7 @@ std::string svg_figure(const FigureSpec& f) {
     for (const Curve& c : f.curves)
         if (!c.label.empty()) entries.push_back({c.label, &c.look, nullptr});
     const bool legend = entries.size() > 1;
-    const double legend_top = bottom + 58;
+    const double legend_top = bottom + 62;
     std::vector<std::pair<double, double>> places;  // x, y of each entry's sample
     double lx = left, ly = legend_top;
     if (legend)
@@ -135,7 +135,7 @@ std::string svg_figure(const FigureSpec& f) {
             places.emplace_back(lx, ly);
             lx += width;
         }
-    const double height = legend ? ly + 16 : bottom + 52;
+    const double height = legend ? ly + 16 : bottom + 56;
 
     std::string s = "<svg class=\"figure\" viewBox=\"0 0 " + n2(figure_width) + " " + n2(height) + "\" role=\"img\" aria-labelledby=\"" +
                     f.id + "-t " + f.id + "-d\"><title id=\"" + f.id + "-t\">" + escaped(f.title) + "</title><desc id=\"" +
@@ -157,8 +157,8 @@ std::string svg_figure(const FigureSpec& f) {
     for (const std::string& l : xt.labels) longest = std::max(longest, characters(l));
     const std::size_t every = char_width * static_cast<double>(longest) + 8 > label_room ? 2 : 1;
     for (std::size_t i = 0; i < xt.at.size(); i += every)
-        s += "<text x=\"" + n2(px(xt.at[i])) + "\" y=\"" + n2(bottom + 18) + "\" text-anchor=\"middle\">" + escaped(xt.labels[i]) + "</text>";
-    s += "<text x=\"" + n2((left + right) / 2) + "\" y=\"" + n2(bottom + 40) + "\" text-anchor=\"middle\">" + escaped(axis_title(f.x, xt)) + "</text>";
+        s += "<text x=\"" + n2(px(xt.at[i])) + "\" y=\"" + n2(bottom + 22) + "\" text-anchor=\"middle\">" + escaped(xt.labels[i]) + "</text>";
+    s += "<text x=\"" + n2((left + right) / 2) + "\" y=\"" + n2(bottom + 44) + "\" text-anchor=\"middle\">" + escaped(axis_title(f.x, xt)) + "</text>";
     s += "<text x=\"16\" y=\"" + n2((top + bottom) / 2) + "\" transform=\"rotate(-90 16 " + n2((top + bottom) / 2) +
          ")\" text-anchor=\"middle\">" + escaped(axis_title(f.y, yt)) + "</text>";
 
