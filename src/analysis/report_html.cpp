@@ -109,7 +109,7 @@ std::string report_html_head() {
     return html + "</head><body><main><h1>Figuring report</h1>";
 }
 
-std::string mirror_html(const MirrorReport& m, std::size_t i) {
+std::string mirror_html(const MirrorReport& m, std::size_t i, const std::string& pictures) {
     std::string html = "<section class=\"mirror\"><h2>Mirror " + escaped(mirror_line(m.mirror)) + "</h2>";
     html += "<p>" + counted(static_cast<long long>(m.tests.size()), CountedWord::test) + " in " +
             counted(static_cast<long long>(m.sittings.size()), CountedWord::sitting) + ".</p>";
@@ -123,16 +123,19 @@ std::string mirror_html(const MirrorReport& m, std::size_t i) {
     html += "<h3>Every test</h3>" + every_test_figure(m, i) + every_test_criterion_table(m);
     html += "<h3>Over time</h3>" + over_time_figures(m, i);
     if (!m.sittings.empty()) html += zone_table(m);
-    return html + "</section>";
+    return html + pictures + "</section>";
 }
 
 std::string report_html_tail(const Report& report) {
     return std::string(report.mirrors.empty() ? "<p>No tests.</p>" : "") + explanations + "</main></body></html>\n";
 }
 
-std::string report_html(const Report& report) {
+std::string report_html(const Report& report) { return report_html(report, {}); }
+
+std::string report_html(const Report& report, const std::vector<std::string>& mirror_pictures) {
     std::string html = report_html_head();
-    for (std::size_t i = 0; i < report.mirrors.size(); ++i) html += mirror_html(report.mirrors[i], i);
+    for (std::size_t i = 0; i < report.mirrors.size(); ++i)
+        html += mirror_html(report.mirrors[i], i, i < mirror_pictures.size() ? mirror_pictures[i] : std::string());
     return html + report_html_tail(report);
 }
 
