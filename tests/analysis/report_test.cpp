@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <bit>
 #include <cstdint>
 #include <sstream>
@@ -194,6 +196,40 @@ TEST(Report, MirrorsAsJobsInAnyOrderGiveTheSameReport) {
     EXPECT_EQ(report_text(serial), mirror_text(serial.mirrors[0]) + "\n" + mirror_text(serial.mirrors[1]));
     EXPECT_EQ(report_html(serial), report_html_head() + mirror_html(serial.mirrors[0], 0) +
                                        mirror_html(serial.mirrors[1], 1) + report_html_tail(serial));
+}
+
+TEST(Report, ThePageCountsInWordsAndPutsErrorsOnTheValues) {
+    const auto one = read({{"s.csv", csv({{set_a, 1, "2026-03-01T21:00:00+01:00"}})}});
+    const std::string single = report_html(build_report(one));
+    EXPECT_NE(single.find("<p>1 test in 1 sitting.</p>"), std::string::npos);
+    const auto three = read({{"s.csv", csv({{set_a, 1, "2026-03-01T21:00:00+01:00"},
+                                            {set_b, 2, "2026-03-01T21:01:00+01:00"},
+                                            {set_c, 3, "2026-03-01T21:02:00+01:00"}})}});
+    const std::string html = report_html(build_report(three));
+    EXPECT_NE(html.find("<p>3 tests in 1 sitting.</p>"), std::string::npos);
+    EXPECT_NE(html.find("3 sets"), std::string::npos);
+    // No error on a lambda/n: "λ/21 ± 3" is what a reader cannot use.
+    for (std::size_t at = html.find("\xCE\xBB/"); at != std::string::npos; at = html.find("\xCE\xBB/", at + 1)) {
+        std::size_t end = at + 3;
+        while (end < html.size() && (std::isdigit(static_cast<unsigned char>(html[end])) || html[end] == '.')) ++end;
+        EXPECT_NE(html.compare(end, 4, " \xC2\xB1"), 0) << html.substr(at, 20);
+    }
+    EXPECT_NE(html.find("Millies-Lacroix plot of sitting 1"), std::string::npos);
+    EXPECT_NE(html.find("The Couder criterion, zone by zone"), std::string::npos);
+    EXPECT_NE(html.find("Readings of sitting 1 against theory"), std::string::npos);
+    // Every figure has its title and description, and, each having more
+    // than one entry here, its legend: the profile, the Millies-Lacroix
+    // plot, the readings, every test's profile and four over time.
+    std::size_t figures = 0;
+    for (std::size_t at = html.find("<svg"); at != std::string::npos; at = html.find("<svg", at + 1)) {
+        const std::string svg = html.substr(at, html.find("</svg>", at) - at);
+        ++figures;
+        EXPECT_NE(svg.find("<title id="), std::string::npos);
+        EXPECT_NE(svg.find("<desc id="), std::string::npos);
+        EXPECT_EQ(svg.find("nan"), std::string::npos) << svg.substr(0, 200);
+        EXPECT_NE(svg.find("class=\"legend\""), std::string::npos) << svg.substr(0, 200);
+    }
+    EXPECT_EQ(figures, 8u);
 }
 
 TEST(Report, TheTextsFiguresEndInTheSameColumnOnEveryLine) {
