@@ -38,6 +38,10 @@ Ticks axis_ticks(double low, double high, Quantity quantity) {
     if (!std::isfinite(low)) low = std::isfinite(high) ? high : 0;
     if (!std::isfinite(high)) high = low;
     if (low > high) std::swap(low, high);
+    // Far beyond any figure's numbers (an edited file's): kept where the
+    // arithmetic below stays finite.
+    low = std::clamp(low, -1e300, 1e300);
+    high = std::clamp(high, -1e300, 1e300);
     if (high - low <= 1e-12 * std::max(1.0, std::fabs(high))) {
         const double around = low == 0 ? 1 : std::fabs(low) * 0.1;
         low -= around;
@@ -80,7 +84,10 @@ Ticks axis_ticks(double low, double high, Quantity quantity) {
     t.unit = unit.name;
     const int decimals = decimals_for(chosen);
     const auto [first, last] = ends(chosen);
-    for (double k = first; k <= last + 0.5; ++k) {
+    // Counted, not stepped: a multiple past 2^53 would not step.
+    const int count = static_cast<int>(std::clamp(last - first, 0.0, 10.0));
+    for (int i = 0; i <= count; ++i) {
+        const double k = i == count ? last : first + i;
         const double v = k == 0 ? 0.0 : k * chosen;
         t.at.push_back(v * unit.per_unit);
         t.labels.push_back(label(v, 1, decimals));
@@ -122,6 +129,9 @@ Ticks time_ticks(double first_s, double last_s) {
     if (!std::isfinite(first_s)) first_s = std::isfinite(last_s) ? last_s : 0;
     if (!std::isfinite(last_s)) last_s = first_s;
     if (first_s > last_s) std::swap(first_s, last_s);
+    // Within some 30,000 years of 1970, so that days fit a whole number.
+    first_s = std::clamp(first_s, -1e12, 1e12);
+    last_s = std::clamp(last_s, -1e12, 1e12);
     const double day_s = 86400;
     long long first = static_cast<long long>(std::floor(first_s / day_s));
     long long last = static_cast<long long>(std::ceil(last_s / day_s));
@@ -144,7 +154,7 @@ Ticks time_ticks(double first_s, double last_s) {
         // that gives at most ten ticks.
         const std::string a = date_of_day(first);
         const long long year = std::stoll(a.substr(0, a.size() - 6)), month = std::stoll(a.substr(a.size() - 5, 2));
-        for (long long step : {1, 2, 3, 6, 12, 24, 60, 120, 600, 1200}) {
+        for (long long step : {1, 2, 3, 6, 12, 24, 60, 120, 600, 1200, 6000, 12000, 60000, 120000}) {
             t.at.clear();
             const long long start = (year * 12 + month - 1) / step * step;  // months since year 0
             for (long long k = start;; k += step) {

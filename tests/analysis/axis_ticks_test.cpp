@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace knifeedge::analysis {
 namespace {
@@ -38,6 +40,7 @@ TEST(AxisTicks, OneTwoFiveStepsCoverTheData) {
         {-56.2, 18.8, Quantity::plain, ""},        {0.00012, 0.00019, Quantity::plain, ""},
         {999, 1000, Quantity::plain, ""},          {-0.5, -0.5, Quantity::plain, ""},
         {7, 7, Quantity::plain, ""},               {1e-4, 1e3, Quantity::plain, ""},
+        {1e17, 1e17 + 3e5, Quantity::plain, ""},   {-1e17, -1e17 + 5e4, Quantity::length, "mm"},
     };
     for (const Case& c : cases) {
         const Ticks t = axis_ticks(c.low, c.high, c.quantity);
@@ -68,6 +71,20 @@ TEST(AxisTicks, OneTwoFiveStepsCoverTheData) {
             EXPECT_NE(t.labels[i], "-0");
         }
     }
+}
+
+TEST(AxisTicks, NumbersNoFigureHasStillGiveTicks) {
+    // An edited results file's: the ticks are few and finite, and come back.
+    for (const auto& [low, high] : std::vector<std::pair<double, double>>{
+             {1e308, 1.7e308}, {-1.7e308, 1.7e308}, {NAN, 1}, {NAN, NAN}, {INFINITY, -INFINITY}, {1e-300, 2e-300}}) {
+        const Ticks t = axis_ticks(low, high, Quantity::length);
+        ASSERT_GE(t.at.size(), 2u);
+        ASSERT_LE(t.at.size(), 11u);
+        for (double v : t.at) EXPECT_TRUE(std::isfinite(v));
+    }
+    const Ticks far = time_ticks(0, 2.5e11);  // 1970 to the year 9892
+    EXPECT_LE(far.at.size(), 11u);
+    EXPECT_GE(far.at.size(), 2u);
 }
 
 TEST(AxisTicks, DatesAtWholeDaysWeeksAndMonths) {
