@@ -3,6 +3,7 @@
 // reading less the best focus c, against the envelope +-rho R / h), and the
 // readings of every set against the ideal readings of the target and of
 // the best-fitting conic, all on the same c, out.
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/conic_fit.h"
@@ -10,6 +11,7 @@
 #include "analysis/html_text.h"
 #include "analysis/report_html_parts.h"
 #include "analysis/report_text.h"
+#include "analysis/surface_map.h"
 #include "analysis/svg_figure.h"
 #include "analysis/uncertain_text.h"
 
@@ -45,6 +47,38 @@ std::string extremes_sentence(const SittingEntry& s, float target_conic) {
     if (e.lowest_zone != e.highest_zone)
         text += "; zone " + std::to_string(e.lowest_zone) + (e.lowest_nm < 0 ? " is " + nm(e.lowest_nm) + " below it" : " stands on it");
     return text + " (on the glass, at the zones' outer edges).</p>";
+}
+
+std::string surface_map_figure(const MirrorReport& m, std::size_t index) {
+    const SittingEntry& s = m.sittings.back();
+    const Profile& p = s.profile;
+    if (p.radius_mm.size() < 2 || !(p.radius_mm.back() > 0)) return "";
+    const std::vector<double> heights = best_focus_heights_waves(p);
+    SurfaceMapSpec map;
+    map.id = id_of(index, "map");
+    map.title = "The glass of sitting " + std::to_string(s.sitting) + " against the best-fitting " +
+                conic_name(m.mirror.mirror.conic_constant);
+    map.description = "The mirror seen from the front, each radius coloured by the glass's height against the "
+                      "target conic at the best focus, from dark blue (low) through grey (on the reference) to "
+                      "yellow (high), with the zones' edges as thin circles; the scale gives nanometres and waves "
+                      "on the glass.";
+    if (s.figures.extremes)
+        map.description += " Zone " + std::to_string(s.figures.extremes->highest_zone) + " stands highest (" +
+                           fixed_text(s.figures.extremes->highest_nm, 1) + " nm), zone " +
+                           std::to_string(s.figures.extremes->lowest_zone) + " lowest (" +
+                           fixed_text(s.figures.extremes->lowest_nm, 1) + " nm).";
+    map.radius_mm = p.radius_mm.back();
+    map.zone_edges_mm.assign(p.radius_mm.begin() + 1, p.radius_mm.end());
+    // The profile's own heights, straight between the zone edges, as the
+    // report's profile draws them.
+    map.error_nm = [&p, heights](double r) {
+        std::size_t i = 1;
+        while (i + 1 < p.radius_mm.size() && p.radius_mm[i] < r) ++i;
+        const double a = p.radius_mm[i - 1], b = p.radius_mm[i];
+        const double t = b > a ? std::clamp((r - a) / (b - a), 0.0, 1.0) : 1.0;
+        return (heights[i - 1] + (heights[i] - heights[i - 1]) * t) * criterion_wavelength_mm * 1e6;
+    };
+    return surface_map_svg(map);
 }
 
 std::string criterion_section(const MirrorReport& m, std::size_t index) {

@@ -115,8 +115,9 @@ std::string mirror_html(const MirrorReport& m, std::size_t i, const std::string&
             counted(static_cast<long long>(m.sittings.size()), CountedWord::sitting) + ".</p>";
     if (!m.sittings.empty()) {
         html += figures_summary(m.sittings.back());
-        html += extremes_sentence(m.sittings.back(), m.mirror.mirror.conic_constant);
         html += "<h3>The latest sitting's profile</h3>" + latest_profile_figure(m, i);
+        html += "<h3>The glass at the best focus</h3>" + extremes_sentence(m.sittings.back(), m.mirror.mirror.conic_constant) +
+                surface_map_figure(m, i);
         html += "<h3>The Couder criterion and the Millies-Lacroix plot</h3>" + criterion_section(m, i);
         html += "<h3>Readings against theory</h3>" + readings_figure(m, i);
     }

@@ -25,4 +25,8 @@ std::string every_test_criterion_table(const MirrorReport& m);
 // The sentence naming the highest and the lowest zone of a sitting.
 std::string extremes_sentence(const SittingEntry& s, float target_conic);
 
+// The latest sitting's glass against the target conic at the best focus as
+// a false-colour disc (surface_map), from the profile's own heights.
+std::string surface_map_figure(const MirrorReport& m, std::size_t index);
+
 }  // namespace knifeedge::analysis

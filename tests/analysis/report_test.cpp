@@ -219,17 +219,29 @@ TEST(Report, ThePageCountsInWordsAndPutsErrorsOnTheValues) {
     EXPECT_NE(html.find("Readings of sitting 1 against theory"), std::string::npos);
     // Every figure has its title and description, and, each having more
     // than one entry here, its legend: the profile, the Millies-Lacroix
-    // plot, the readings, every test's profile and four over time.
+    // plot, the readings, every test's profile and four over time; the
+    // surface map has its colour scale instead.  No number is "nan" (a
+    // word that holds it, "nanometres", is no number).
+    auto has_nan_number = [](const std::string& svg) {
+        for (std::size_t at = svg.find("nan"); at != std::string::npos; at = svg.find("nan", at + 1))
+            if ((at == 0 || !std::isalpha(static_cast<unsigned char>(svg[at - 1]))) &&
+                (at + 3 == svg.size() || !std::isalpha(static_cast<unsigned char>(svg[at + 3]))))
+                return true;
+        return false;
+    };
     std::size_t figures = 0;
     for (std::size_t at = html.find("<svg"); at != std::string::npos; at = html.find("<svg", at + 1)) {
         const std::string svg = html.substr(at, html.find("</svg>", at) - at);
         ++figures;
         EXPECT_NE(svg.find("<title id="), std::string::npos);
         EXPECT_NE(svg.find("<desc id="), std::string::npos);
-        EXPECT_EQ(svg.find("nan"), std::string::npos) << svg.substr(0, 200);
-        EXPECT_NE(svg.find("class=\"legend\""), std::string::npos) << svg.substr(0, 200);
+        EXPECT_FALSE(has_nan_number(svg)) << svg.substr(0, 200);
+        if (svg.rfind("<svg class=\"figure map\"", 0) == 0)
+            EXPECT_NE(svg.find(">waves</text>"), std::string::npos);
+        else
+            EXPECT_NE(svg.find("class=\"legend\""), std::string::npos) << svg.substr(0, 200);
     }
-    EXPECT_EQ(figures, 8u);
+    EXPECT_EQ(figures, 9u);
 }
 
 TEST(Report, TheTextsFiguresEndInTheSameColumnOnEveryLine) {
