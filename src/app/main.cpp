@@ -40,8 +40,9 @@ namespace {
 constexpr std::string_view usage_head =
     "Usage: knifeedge [--headless] [--keys FILE] [--dump DIR] [--log FILE]\n"
     "                 [--no-session | --session FILE] [--resume [FILE]]\n"
-    "                 [--language de|en] [--fixed-source]\n"
-    "       knifeedge report [--json | -o FILE.html] [--drop FILE:TEST] [FILES]\n"
+    "                 [--language de|en]\n"
+    "       knifeedge report [--json | --html | -o FILE.html] [--drop FILE:TEST]\n"
+    "                        [FILES]   (knifeedge report --help tells more)\n"
     "       knifeedge --sessions | --version | --help\n"
     "\n"
     "Reduces Foucault knife-edge readings of a concave mirror taken with a\n"
