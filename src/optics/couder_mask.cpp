@@ -26,21 +26,22 @@ int CouderMask::zone_at(double x_mm, double y_mm) const {
 }
 
 OpeningBrightness opening_brightness(const Surface& mirror, const Tester& tester, const Knife& knife,
-                                     const ZoneOpenings& zone, double half_angle_rad, int samples) {
+                                     const ZoneOpenings& zone, double half_angle_rad, int radial_samples,
+                                     int angular_samples) {
     // Equal area in r^2 and equal steps in angle: every sample stands for
     // the same area.
     OpeningBrightness b;
     const double r0 = zone.inner_mm * zone.inner_mm, r1 = zone.outer_mm * zone.outer_mm;
-    for (int i = 0; i < samples; ++i) {
-        const double r = std::sqrt(r0 + (r1 - r0) * (i + 0.5) / samples);
-        for (int j = 0; j < samples; ++j) {
-            const double a = half_angle_rad * (2.0 * (j + 0.5) / samples - 1);
+    for (int i = 0; i < radial_samples; ++i) {
+        const double r = std::sqrt(r0 + (r1 - r0) * (i + 0.5) / radial_samples);
+        for (int j = 0; j < angular_samples; ++j) {
+            const double a = half_angle_rad * (2.0 * (j + 0.5) / angular_samples - 1);
             const double x = r * std::cos(a), y = r * std::sin(a);
             b.right += passing_knife(source_image(mirror, tester, x, y), tester.source, knife);
             b.left += passing_knife(source_image(mirror, tester, -x, y), tester.source, knife);
         }
     }
-    const double n = static_cast<double>(samples) * samples;
+    const double n = static_cast<double>(radial_samples) * angular_samples;
     b.left /= n;
     b.right /= n;
     return b;

@@ -36,7 +36,8 @@ struct OpeningBrightness {
     double left = 0, right = 0;
 };
 OpeningBrightness opening_brightness(const Surface& mirror, const Tester& tester, const Knife& knife,
-                                     const ZoneOpenings& zone, double half_angle_rad, int samples = 64);
+                                     const ZoneOpenings& zone, double half_angle_rad, int radial_samples = 64,
+                                     int angular_samples = 8);
 
 // The stage's offset, within `from_mm`..`to_mm`, at which the zone's two
 // openings are equally bright, found by bisection to 1e-7 mm; NaN when they

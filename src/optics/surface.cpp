@@ -1,5 +1,5 @@
-// The zone heights in, the spline's second derivatives out (one small
-// linear system), and from them and the conic every sag and slope of the
+// The zone heights in, the spline's slope at each node out (from the
+// centre outwards), and from them and the conic every sag and slope of the
 // mirror under test.
 #include "optics/surface.h"
 
@@ -12,34 +12,6 @@
 
 namespace knifeedge::optics {
 namespace {
-
-using Matrix = std::vector<std::vector<long double>>;
-
-// Gaussian elimination with partial pivoting; the systems have at most 21
-// unknowns.
-std::vector<long double> solve(Matrix a, std::vector<long double> b) {
-    const std::size_t n = b.size();
-    for (std::size_t col = 0; col < n; ++col) {
-        std::size_t pivot = col;
-        for (std::size_t row = col + 1; row < n; ++row)
-            if (std::fabs(a[row][col]) > std::fabs(a[pivot][col])) pivot = row;
-        if (a[pivot][col] == 0) throw std::invalid_argument("the spline's nodes make no curve");
-        std::swap(a[pivot], a[col]);
-        std::swap(b[pivot], b[col]);
-        for (std::size_t row = col + 1; row < n; ++row) {
-            const long double f = a[row][col] / a[col][col];
-            for (std::size_t k = col; k < n; ++k) a[row][k] -= f * a[col][k];
-            b[row] -= f * b[col];
-        }
-    }
-    std::vector<long double> x(n);
-    for (std::size_t row = n; row-- > 0;) {
-        long double s = b[row];
-        for (std::size_t k = row + 1; k < n; ++k) s -= a[row][k] * x[k];
-        x[row] = s / a[row][row];
-    }
-    return x;
-}
 
 bool finite_positive(double v) { return std::isfinite(v) && v > 0; }
 
@@ -55,37 +27,14 @@ ZeroSlopeSpline::ZeroSlopeSpline(std::vector<double> radius_mm, std::vector<doub
         if (i > 0 && !(radius_mm_[i] > radius_mm_[i - 1]))
             throw std::invalid_argument("the spline's radii do not grow");
     }
-    const std::size_t n = radius_mm_.size() - 1;  // pieces
-    second_.assign(n + 1, 0.0);
-    if (n == 0) return;
-    std::vector<long double> h(n), d(n);  // widths, chord slopes
-    for (std::size_t i = 0; i < n; ++i) {
-        h[i] = static_cast<long double>(radius_mm_[i + 1]) - radius_mm_[i];
-        d[i] = (static_cast<long double>(value_[i + 1]) - value_[i]) / h[i];
+    // A piece's slope at its middle is 3/2 its chord less a quarter of its
+    // two end slopes; the chord there asks s_(i-1) + s_i = 2 chord_i.
+    slope_.assign(radius_mm_.size(), 0.0);
+    for (std::size_t i = 1; i < radius_mm_.size(); ++i) {
+        const long double chord = (static_cast<long double>(value_[i]) - value_[i - 1]) /
+                                  (static_cast<long double>(radius_mm_[i]) - radius_mm_[i - 1]);
+        slope_[i] = static_cast<double>(2 * chord - slope_[i - 1]);
     }
-    if (n == 1) {  // the parabola: M constant, slope 0 at the centre
-        second_[0] = second_[1] = static_cast<double>(2 * d[0] / h[0]);
-        return;
-    }
-    Matrix a(n + 1, std::vector<long double>(n + 1, 0));
-    std::vector<long double> b(n + 1, 0);
-    // Zero slope at the centre.
-    a[0][0] = 2 * h[0];
-    a[0][1] = h[0];
-    b[0] = 6 * d[0];
-    // Continuous slope at the inner nodes.
-    for (std::size_t i = 1; i < n; ++i) {
-        a[i][i - 1] = h[i - 1];
-        a[i][i] = 2 * (h[i - 1] + h[i]);
-        a[i][i + 1] = h[i];
-        b[i] = 6 * (d[i] - d[i - 1]);
-    }
-    // Not-a-knot at the last inner node: the third derivative goes on.
-    a[n][n - 2] = -1 / h[n - 2];
-    a[n][n - 1] = 1 / h[n - 2] + 1 / h[n - 1];
-    a[n][n] = -1 / h[n - 1];
-    const std::vector<long double> m = solve(std::move(a), std::move(b));
-    for (std::size_t i = 0; i <= n; ++i) second_[i] = static_cast<double>(m[i]);
 }
 
 std::size_t ZeroSlopeSpline::piece(double r_mm) const {
@@ -98,22 +47,20 @@ double ZeroSlopeSpline::value(double r_mm) const {
     if (radius_mm_.size() < 2) return value_.empty() ? 0.0 : value_[0];
     const long double r = std::fabs(r_mm);
     const std::size_t i = piece(static_cast<double>(r));
-    const long double x0 = radius_mm_[i], x1 = radius_mm_[i + 1], h = x1 - x0;
-    const long double a = (x1 - r) / h, b = (r - x0) / h;
-    const long double m0 = second_[i], m1 = second_[i + 1];
-    return static_cast<double>(a * value_[i] + b * value_[i + 1] +
-                               ((a * a * a - a) * m0 + (b * b * b - b) * m1) * h * h / 6);
+    const long double x0 = radius_mm_[i], h = radius_mm_[i + 1] - x0, t = (r - x0) / h;
+    const long double t2 = t * t, t3 = t2 * t;
+    return static_cast<double>((2 * t3 - 3 * t2 + 1) * value_[i] + (t3 - 2 * t2 + t) * h * slope_[i] +
+                               (3 * t2 - 2 * t3) * value_[i + 1] + (t3 - t2) * h * slope_[i + 1]);
 }
 
 double ZeroSlopeSpline::slope(double r_mm) const {
     if (radius_mm_.size() < 2) return 0.0;
     const long double r = std::fabs(r_mm);
     const std::size_t i = piece(static_cast<double>(r));
-    const long double x0 = radius_mm_[i], x1 = radius_mm_[i + 1], h = x1 - x0;
-    const long double a = (x1 - r) / h, b = (r - x0) / h;
-    const long double m0 = second_[i], m1 = second_[i + 1];
-    const long double s = (static_cast<long double>(value_[i + 1]) - value_[i]) / h +
-                          ((1 - 3 * a * a) * m0 + (3 * b * b - 1) * m1) * h / 6;
+    const long double x0 = radius_mm_[i], h = radius_mm_[i + 1] - x0, t = (r - x0) / h;
+    const long double t2 = t * t;
+    const long double s = (6 * t2 - 6 * t) * (static_cast<long double>(value_[i]) - value_[i + 1]) / h +
+                          (3 * t2 - 4 * t + 1) * slope_[i] + (3 * t2 - 2 * t) * slope_[i + 1];
     return static_cast<double>(r_mm < 0 ? -s : s);
 }
 

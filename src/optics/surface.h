@@ -8,6 +8,9 @@
 // z(r) = r^2 / (R + sqrt(R^2 - (1 + b) r^2)), which solves
 // r^2 = 2 R z - (1 + b) z^2 and is positive off the vertex.
 //
+// The error is a cubic spline and not the polygon of the heights: the
+// polygon's corners would draw rings that the mirror does not have.
+//
 // Sign of the error: positive is glass high, the surface standing nearer
 // the tester than the target conic.  It is the sign of the reduction's
 // heights (a zone whose reading lies beyond the theoretical one, further
@@ -22,11 +25,15 @@
 namespace knifeedge::optics {
 
 // A cubic spline y(r) through (r_i, y_i), r_0 = 0 < r_1 < ... < r_n, with
-// zero slope at r = 0 and, at the edge, the not-a-knot condition (the last
-// two pieces are one cubic), so that it reproduces every cubic
-// a + c r^2 + d r^3 exactly.  Two nodes give the parabola a + c r^2; one
-// node the constant.  Past the last node the last piece goes on; negative
-// radii mirror the positive ones.
+// zero slope at r = 0 and a continuous slope, whose slope at the middle of
+// each piece is the piece's chord (y_i - y_(i-1)) / (r_i - r_(i-1)).  A
+// Couder zone's reading is the slope at its mean radius, and the
+// reduction's height steps are those slopes times the zone widths, so this
+// surface gives every zone's reading back.  The condition fixes the slope
+// at each node in turn from the centre, s_i = 2 chord_i - s_(i-1), up to
+// the edge's: the edge has no end condition of its own.  It reproduces
+// every parabola a + c r^2.  Past the last node the last piece goes on;
+// negative radii mirror the positive ones.
 class ZeroSlopeSpline {
 public:
     ZeroSlopeSpline() = default;  // y = 0 everywhere
@@ -38,9 +45,10 @@ public:
     double slope(double r_mm) const;  // dy/dr
     const std::vector<double>& nodes_mm() const { return radius_mm_; }
     const std::vector<double>& values() const { return value_; }
+    const std::vector<double>& node_slopes() const { return slope_; }
 
 private:
-    std::vector<double> radius_mm_, value_, second_;  // second derivatives at the nodes
+    std::vector<double> radius_mm_, value_, slope_;  // the slopes at the nodes
     std::size_t piece(double r_mm) const;
 };
 

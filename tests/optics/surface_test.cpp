@@ -26,24 +26,30 @@ TEST(ZeroSlopeSpline, PassesThroughItsNodesWithZeroSlopeAtTheCentre) {
     EXPECT_NEAR(s.value(-20), s.value(20), 1e-15);
 }
 
-TEST(ZeroSlopeSpline, ReproducesEveryCubicWithZeroSlopeAtTheCentre) {
-    // a + c r^2 + d r^3 on uneven nodes, and a parabola on two nodes.
-    const auto f = [](double x) { return 0.25 - 3e-4 * x * x + 2e-6 * x * x * x; };
-    const auto df = [](double x) { return -6e-4 * x + 6e-6 * x * x; };
-    const std::vector<double> r = {0, 7, 19, 33, 36, 52};
-    std::vector<double> y;
-    for (double x : r) y.push_back(f(x));
+// Its slope at each piece's middle is the piece's chord: a zone's reading
+// comes back from the heights the reduction made of it.
+TEST(ZeroSlopeSpline, SlopeAtEachPiecesMiddleIsItsChord) {
+    const std::vector<double> r = {0, 12, 30, 41, 55, 75};
+    const std::vector<double> y = {0, 0.3, -0.2, 0.5, 0.1, -0.4};
     const ZeroSlopeSpline s(r, y);
-    for (double x = 0; x <= 60; x += 2.5) {
-        EXPECT_NEAR(s.value(x), f(x), 1e-12) << x;
-        EXPECT_NEAR(s.slope(x), df(x), 1e-12) << x;
+    for (std::size_t i = 1; i < r.size(); ++i)
+        EXPECT_NEAR(s.slope((r[i - 1] + r[i]) / 2), (y[i] - y[i - 1]) / (r[i] - r[i - 1]), 1e-14) << i;
+}
+
+TEST(ZeroSlopeSpline, ReproducesEveryParabola) {
+    const auto f = [](double x) { return 0.25 - 3e-4 * x * x; };
+    for (const std::vector<double>& r : {std::vector<double>{0, 7, 19, 33, 36, 52}, std::vector<double>{0, 40}}) {
+        std::vector<double> y;
+        for (double x : r) y.push_back(f(x));
+        const ZeroSlopeSpline s(r, y);
+        for (double x = 0; x <= 60; x += 2.5) {
+            EXPECT_NEAR(s.value(x), f(x), 1e-14) << x;
+            EXPECT_NEAR(s.slope(x), -6e-4 * x, 1e-14) << x;
+        }
     }
-    const ZeroSlopeSpline three({0, 10, 25}, {1, f(10) - f(0) + 1, f(25) - f(0) + 1});
-    EXPECT_NEAR(three.value(17), f(17) - f(0) + 1, 1e-12);
-    const ZeroSlopeSpline two({0, 40}, {0.5, 0.5 + 1e-3 * 1600});
-    EXPECT_NEAR(two.value(20), 0.5 + 1e-3 * 400, 1e-12);
-    EXPECT_NEAR(two.slope(20), 2e-3 * 20, 1e-12);
-    EXPECT_NEAR(two.slope(0), 0, 1e-15);
+    const ZeroSlopeSpline one({0}, {0.7});
+    EXPECT_EQ(one.value(10), 0.7);
+    EXPECT_EQ(one.slope(10), 0);
 }
 
 TEST(ZeroSlopeSpline, RefusesNodesThatMakeNoCurve) {
