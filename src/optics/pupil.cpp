@@ -27,28 +27,36 @@ double inside(double rho, double edge, double h) { return std::clamp((edge - rho
 
 void fill(Pupil& pupil, const RadialWavefront& wavefront_waves) {
     const PupilSampling& s = pupil.sampling;
-    const int n = s.grid;
-    const int first = n / 2 - s.samples_across / 2;
+    const int n = s.grid, half = s.samples_across / 2, centre = n / 2;
     const double h = 2.0 / s.samples_across;  // one sample in units of the radius
     const double outer = 1.0, inner = s.obstruction;
-    pupil.first_row = first;
-    pupil.end_row = first + s.samples_across;
+    pupil.first_row = centre - half;
+    pupil.end_row = centre + half;
+    // The samples stand symmetrically about the centre, (k + 1/2) h from it
+    // along each axis: the wavefront is evaluated once for the eight
+    // samples of each radius (x, y), (y, x) and their mirror images.
     long double amplitude_sum = 0;
-    for (int row = first; row < first + s.samples_across; ++row) {
-        const long double y = pupil_coordinate(s, row);
-        Sample* line = pupil.field.data() + static_cast<std::size_t>(row) * n;
-        for (int column = first; column < first + s.samples_across; ++column) {
-            const long double x = pupil_coordinate(s, column);
+    auto at = [&](int row, int column) -> Sample& {
+        return pupil.field[static_cast<std::size_t>(row) * n + column];
+    };
+    for (int ky = 0; ky < half; ++ky) {
+        const long double y = (ky + 0.5L) * h;
+        for (int kx = ky; kx < half; ++kx) {
+            const long double x = (kx + 0.5L) * h;
             const double rho = static_cast<double>(std::sqrt(x * x + y * y));
             double a = inside(rho, outer, h);
             if (inner > 0) a -= inside(rho, inner, h);
-            if (a <= 0) {
-                line[column] = Sample(0, 0);
-                continue;
+            Sample v(0, 0);
+            if (a > 0) {
+                const long double phase = -2 * std::numbers::pi_v<long double> * wavefront_waves(std::min(rho, 1.0));
+                v = Sample(static_cast<float>(a * std::cos(phase)), static_cast<float>(a * std::sin(phase)));
+                amplitude_sum += (kx == ky ? 4.0L : 8.0L) * a;
             }
-            const long double phase = -2 * std::numbers::pi_v<long double> * wavefront_waves(std::min(rho, 1.0));
-            line[column] = Sample(static_cast<float>(a * std::cos(phase)), static_cast<float>(a * std::sin(phase)));
-            amplitude_sum += a;
+            for (int row : {centre + ky, centre - 1 - ky})
+                for (int column : {centre + kx, centre - 1 - kx}) {
+                    at(row, column) = v;
+                    at(column, row) = v;
+                }
         }
     }
     pupil.amplitude_sum = static_cast<double>(amplitude_sum);

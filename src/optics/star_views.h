@@ -25,7 +25,7 @@ struct StarOptions {
     double wavelength_mm = 1 / 1785.714;  // 5600 A
     double obstruction = 0;               // epsilon, the obstruction's diameter over the mirror's
     bool against_target = false;
-    int samples_across = 256;  // at least; more when the star's blur needs a wider focal plane
+    int samples_across = 128;  // at least; more when the star's blur needs a wider focal plane
     int padding = 4;           // the grid over the samples: 1 / padding lambda N a sample
 };
 

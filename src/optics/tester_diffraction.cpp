@@ -98,17 +98,25 @@ GreyImage diffraction_image(const Surface& mirror, const Tester& tester, int wid
     Fft2d fft(length);
     std::vector<Sample> spectrum(static_cast<std::size_t>(n) * length);
     std::vector<float> intensity(static_cast<std::size_t>(n) * n, 0.0f);
-    for (int j = 0; j < n; ++j) {
-        const long double y = (n / 2.0L - j - 0.5L) * sample;
-        Sample* row = rows.data() + static_cast<std::size_t>(j) * length;
-        for (int i = 0; i < n; ++i) {
-            const long double x = (i + 0.5L - n / 2.0L) * sample;
+    // The samples stand symmetrically about the centre: the path is
+    // computed once for the eight samples of each radius.
+    auto at = [&](int row, int column) -> Sample& { return rows[static_cast<std::size_t>(row) * length + column]; };
+    const int middle = (n + 1) / 2;
+    for (int a = 0; a < middle; ++a) {
+        const long double y = (n / 2.0L - a - 0.5L) * sample;
+        for (int b = a; b < middle; ++b) {
+            const long double x = (n / 2.0L - b - 0.5L) * sample;
             const long double r = std::sqrt(x * x + y * y);
-            const double a = std::clamp(static_cast<double>((radius - r) / sample) + 0.5, 0.0, 1.0);
-            if (a <= 0) continue;
+            const double share = std::clamp(static_cast<double>((radius - r) / sample) + 0.5, 0.0, 1.0);
+            if (share <= 0) continue;
             const long double phase =
                 -2 * std::numbers::pi_v<long double> * shortening_mm(mirror, plane, std::min(r, radius)) / lambda;
-            row[i] = Sample(static_cast<float>(a * std::cos(phase)), static_cast<float>(a * std::sin(phase)));
+            const Sample v(static_cast<float>(share * std::cos(phase)), static_cast<float>(share * std::sin(phase)));
+            for (int row : {a, n - 1 - a})
+                for (int column : {b, n - 1 - b}) {
+                    at(row, column) = v;
+                    at(column, row) = v;
+                }
         }
     }
     fft.forward_rows(rows, 0, n);
