@@ -89,12 +89,10 @@ void optics_picture_set_ffts(benchmark::State& state) {
     // figures, four PSFs for the stars inside and outside focus.
     const StarGrid figures_grid =
         star_grid(at_best_focus(star_wavefront(star_mirror(surface, star)), 0), star);
-    const StarGrid images_grid = star_grid(
-        [&](double rho) {
-            return std::fabs(at_best_focus(star_wavefront(star_mirror(surface, star)), 0)(rho)) +
-                   star_defocus_waves * rho * rho;
-        },
-        star);
+    const RadialWavefront focus = at_best_focus(star_wavefront(star_mirror(surface, star)), 0);
+    const StarGrid for_mirror = star_grid([&](double rho) { return focus(rho) + star_defocus_waves * rho * rho; }, star);
+    const StarGrid for_defocus = star_grid([](double rho) { return star_defocus_waves * rho * rho; }, star);
+    const StarGrid images_grid = for_mirror.reach_lambda_n >= for_defocus.reach_lambda_n ? for_mirror : for_defocus;
     struct Rows {
         DiffractionGrid grid;
         int sources;

@@ -134,8 +134,8 @@ GreyImage star_image(const Surface& surface, const StarOptions& options, double 
     const RadialWavefront& w = perfect ? defocus : mirror;
     // The same field for the mirror and the perfect one, wide enough for
     // either's blur.
-    const StarGrid grid =
-        checked_grid([&](double rho) { return std::fabs(mirror(rho)) + std::fabs(defocus(rho)); }, options);
+    const StarGrid for_mirror = checked_grid(mirror, options), for_defocus = checked_grid(defocus, options);
+    const StarGrid& grid = for_mirror.reach_lambda_n >= for_defocus.reach_lambda_n ? for_mirror : for_defocus;
     Propagation propagation(grid.sampling.grid);
     const Psf psf = propagation.psf(sample_pupil(grid.sampling, w));
     const float peak = std::max(1e-30f, *std::max_element(psf.intensity.begin(), psf.intensity.end()));
