@@ -4,6 +4,7 @@
 #include "app/simulate_views.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include "reduction/shortest_text.h"
 #include "optics/couder_mask.h"
 #include "optics/shadowgram.h"
+#include "optics/star_views.h"
+#include "optics/tester_diffraction.h"
 
 namespace knifeedge {
 namespace {
@@ -167,6 +170,149 @@ bool tester_figures(const Run& run, const optics::Surface& mirror, const Simulat
     return true;
 }
 
+
+// A blank picture; panels are copied into it.
+Picture blank(int width_px, int height_px, int channels) {
+    Picture p;
+    p.width_px = width_px;
+    p.height_px = height_px;
+    p.channels = channels;
+    p.bytes.assign(static_cast<std::size_t>(width_px) * height_px * channels, 0);
+    return p;
+}
+
+// The image's grey (to the power `gamma`) at column x0, row y0 of the picture.
+void put(Picture& p, const optics::GreyImage& image, int x0, int y0, double gamma = 1) {
+    for (int row = 0; row < image.frame.height_px; ++row)
+        for (int column = 0; column < image.frame.width_px; ++column) {
+            const float g = image.at(column, row);
+            const std::uint8_t b = byte_of(gamma == 1 ? g : static_cast<float>(std::pow(std::max(0.0f, g), gamma)));
+            const std::size_t i = (static_cast<std::size_t>(y0 + row) * p.width_px + x0 + column) * p.channels;
+            for (int c = 0; c < p.channels; ++c) p.bytes[i + c] = b;
+        }
+}
+
+// A curve of y in 0..1 over the panel at x0 (width w, height h), in colour.
+void plot(Picture& p, int x0, int w, int h, const std::vector<double>& y, std::array<std::uint8_t, 3> colour) {
+    const auto dot = [&](int x, int yy) {
+        if (x < x0 || x >= x0 + w || yy < 0 || yy >= h) return;
+        const std::size_t i = (static_cast<std::size_t>(yy) * p.width_px + x) * 3;
+        for (int c = 0; c < 3; ++c) p.bytes[i + c] = colour[c];
+    };
+    const int margin = std::max(2, h / 16);
+    const auto at = [&](double v) { return h - 1 - margin - static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * (h - 1 - 2 * margin))); };
+    const int n = static_cast<int>(y.size());
+    for (int x = 0; x < w - 2 * margin; ++x) {
+        const double t = static_cast<double>(x) / std::max(1, w - 2 * margin - 1) * (n - 1);
+        const int i = std::min(n - 2, static_cast<int>(t));
+        const double v = y[i] + (y[i + 1] - y[i]) * (t - i);
+        const int yy = at(v);
+        dot(x0 + margin + x, yy);
+        dot(x0 + margin + x, yy + 1);
+    }
+}
+
+// The frame of a plot: its axes, and lines at each quarter.
+void axes(Picture& p, int x0, int w, int h) {
+    const int margin = std::max(2, h / 16);
+    for (int x = x0 + margin; x < x0 + w - margin; ++x)
+        for (int q = 0; q <= 4; ++q) {
+            const int yy = h - 1 - margin - q * (h - 1 - 2 * margin) / 4;
+            const std::size_t i = (static_cast<std::size_t>(yy) * p.width_px + x) * 3;
+            const std::uint8_t level = q == 0 ? 160 : 60;
+            for (int c = 0; c < 3; ++c) p.bytes[i + c] = level;
+        }
+    for (int yy = margin; yy < h - margin; ++yy) {
+        const std::size_t i = (static_cast<std::size_t>(yy) * p.width_px + x0 + margin) * 3;
+        for (int c = 0; c < 3; ++c) p.bytes[i + c] = 160;
+    }
+}
+
+nlohmann::json three(const double (&v)[3]) { return nlohmann::json::array({v[0], v[1], v[2]}); }
+
+bool star_view(const optics::Surface& mirror, const SimulateView& view, bool picture, SimulateResult& result,
+               std::string& error) {
+    optics::StarOptions options;
+    if (view.settings.obstruction_mm >= mirror.diameter_mm()) {
+        error = "the obstruction of " + fixed(view.settings.obstruction_mm, 1).substr(1) +
+                " mm is not smaller than the mirror";
+        return false;
+    }
+    options.obstruction = view.settings.obstruction_mm / mirror.diameter_mm();
+    options.against_target = view.settings.against_target;
+    const int side = view.settings.size_px;
+    nlohmann::json& f = result.figures;
+    f["mirror"] = mirror_json(mirror);
+    f["obstruction_mm"] = view.settings.obstruction_mm;
+    f["against"] = view.settings.against_target ? "target" : "paraboloid";
+    try {
+        const optics::StarFigures figures = optics::star_figures(mirror, options);
+        f["strehl"] = figures.strehl;
+        f["best_focus_mm"] = figures.best_focus_mm;
+        f["encircled_energy"] = {{"radii_lambda_n", three(optics::figure_radii_lambda_n)},
+                                 {"mirror", three(figures.encircled_energy)},
+                                 {"perfect", three(figures.perfect_encircled_energy)}};
+        f["mtf"] = {{"nu_over_cutoff", three(optics::figure_frequencies)},
+                    {"mirror", three(figures.mtf)},
+                    {"perfect", three(figures.perfect_mtf)}};
+        std::string& s = result.summary;
+        s = "the star against the " + std::string(view.settings.against_target ? "target conic" : "paraboloid") +
+            ": Strehl " + fixed(figures.strehl, 3).substr(1) + " at best focus, " +
+            fixed(figures.best_focus_mm, 4) + " mm from the paraxial focus\n  encircled energy";
+        for (int i = 0; i < 3; ++i)
+            s += " " + fixed(100 * figures.encircled_energy[i], 1).substr(1) + " % (perfect " +
+                 fixed(100 * figures.perfect_encircled_energy[i], 1).substr(1) + " %) at " +
+                 fixed(optics::figure_radii_lambda_n[i], 2).substr(1) + " lambda N" + (i < 2 ? "," : "\n");
+        s += "  MTF";
+        for (int i = 0; i < 3; ++i)
+            s += " " + fixed(figures.mtf[i], 3).substr(1) + " (perfect " + fixed(figures.perfect_mtf[i], 3).substr(1) +
+                 ") at " + fixed(optics::figure_frequencies[i], 2).substr(1) + " of the cut-off" + (i < 2 ? "," : "\n");
+        if (view.kind == ViewKind::star) {
+            const double waves = view.defocus_in_mm ? optics::star_defocus_waves(mirror, options, view.defocus)
+                                                    : view.defocus;
+            f["view"] = "star";
+            f["defocus_waves"] = std::fabs(waves);
+            f["defocus_mm"] = std::fabs(view.defocus_in_mm ? view.defocus
+                                                           : view.defocus / optics::star_defocus_waves(mirror, options, 1));
+            s += "  the star " + fixed(std::fabs(waves), 2).substr(1) + " waves P-V inside and outside focus\n";
+            if (picture) {
+                const int panel = std::max(1, side / 2);
+                result.picture = blank(2 * panel, 2 * panel, 1);
+                for (int r = 0; r < 2; ++r)
+                    for (int c = 0; c < 2; ++c)
+                        put(result.picture,
+                            optics::star_image(mirror, options, (c == 0 ? -1 : 1) * std::fabs(waves), panel, r == 1),
+                            c * panel, r * panel);
+            }
+        } else if (view.kind == ViewKind::psf) {
+            f["view"] = "psf";
+            if (picture) {
+                const int panel = std::max(1, side / 2);
+                result.picture = blank(2 * panel, panel, 1);
+                put(result.picture, optics::star_image(mirror, options, 0, panel, false), 0, 0, 0.5);
+                put(result.picture, optics::star_image(mirror, options, 0, panel, true), panel, 0, 0.5);
+            }
+        } else {
+            f["view"] = "mtf";
+            if (picture) {
+                const int panel = std::max(8, side / 2);
+                const optics::StarCurves curves = optics::star_curves(mirror, options);
+                result.picture = blank(2 * panel, panel, 3);
+                axes(result.picture, 0, panel, panel);
+                axes(result.picture, panel, panel, panel);
+                plot(result.picture, 0, panel, panel, curves.perfect_mtf, {170, 170, 170});
+                plot(result.picture, 0, panel, panel, curves.mtf, {255, 48, 48});
+                plot(result.picture, panel, panel, panel, curves.perfect_encircled_energy, {170, 170, 170});
+                plot(result.picture, panel, panel, panel, curves.encircled_energy, {255, 48, 48});
+            }
+        }
+    } catch (const std::invalid_argument& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<SimulateView> parse_view(ViewKind kind, std::string_view text, const SimulateSettings& settings,
@@ -230,14 +376,7 @@ bool simulate_view(const Run& run, const SimulateView& view, bool picture, Simul
                 " pixels would take more than 256 MiB";
         return false;
     }
-    if (!tester_view(view.kind)) {
-        error = "the star views (--star, --psf, --mtf) are not in this build";
-        return false;
-    }
-    if (view.settings.diffraction) {
-        error = "the diffraction model of the tester is not in this build; --model geometric draws it";
-        return false;
-    }
+    if (!tester_view(view.kind)) return star_view(*mirror, view, picture, result, error);
     const optics::Tester tester{view.offset_mm, view.settings.source_width_mm, view.settings.source};
     const double range = stage_range_mm(*mirror);
     if (std::fabs(view.offset_mm) > range) {
@@ -253,12 +392,31 @@ bool simulate_view(const Run& run, const SimulateView& view, bool picture, Simul
             return false;
         }
     }
+    if (view.settings.diffraction) {
+        const std::string refusal = optics::diffraction_grid_refusal(
+            optics::diffraction_grid(*mirror, tester, optics::DiffractionOptions{}.wavelength_mm, side));
+        if (!refusal.empty()) {
+            error = refusal;
+            return false;
+        }
+    }
     tester_figures(run, *mirror, view, tester, result);
     if (!picture) return true;
-    const optics::GreyImage image =
-        view.kind == ViewKind::foucault
-            ? optics::foucault_image(*mirror, tester, {view.cut_mm}, side, side)
-            : optics::ronchi_image(*mirror, tester, {1 / view.lines_per_mm, 0}, side, side);
+    const optics::Knife knife{view.cut_mm};
+    const optics::Grating grating{1 / view.lines_per_mm, 0};
+    optics::GreyImage image;
+    try {
+        if (view.settings.diffraction)
+            image = view.kind == ViewKind::foucault
+                        ? optics::diffraction_foucault_image(*mirror, tester, knife, side, side)
+                        : optics::diffraction_ronchi_image(*mirror, tester, grating, side, side);
+        else
+            image = view.kind == ViewKind::foucault ? optics::foucault_image(*mirror, tester, knife, side, side)
+                                                    : optics::ronchi_image(*mirror, tester, grating, side, side);
+    } catch (const std::invalid_argument& e) {
+        error = e.what();
+        return false;
+    }
     const optics::CouderMask mask = optics::couder_mask(run);
     result.picture = picture_of(image, view.settings.mask ? &mask : nullptr);
     return true;

@@ -31,6 +31,9 @@ mode_t umask_of_test() {
 constexpr const char* paraboloid_keys =
     "\n150\n1200\n5\n-1\n29\n43\n55\n66\n75\n0\n0.15\n0.30\n0.46\n0.63\n100\n30\n0.16\n0.31\n0.45\n0.64\n100\n5";
 constexpr const char* sphere_keys = "\n200\n1000\n4\n0\n25\n50\n75\n100\n0\n0\n0\n0\n100\n5";
+// The same paraboloid read as its theory, (r_m^2 - r_1^2) / 2R, to 0.1 um.
+constexpr const char* perfect_paraboloid_keys =
+    "\n150\n1200\n5\n-1\n29\n43\n55\n66\n75\n0\n0.2262\n0.4564\n0.7188\n0.9917\n100\n5";
 
 class SimulateCommand : public TempFolderTest {
 protected:
@@ -148,6 +151,38 @@ TEST_F(SimulateCommand, RonchiCountsThePeriodsAcrossTheMirror) {
     EXPECT_TRUE(e2e::read_png(png));
 }
 
+// A perfect mirror's star: Strehl 1, the encircled energy of the Airy
+// pattern at its first three dark rings, the MTF of the round pupil.
+TEST_F(SimulateCommand, StarOfAPerfectParaboloidIsTheAiryPattern) {
+    const std::string csv = logged(perfect_paraboloid_keys, "perfect");
+    std::string out, err;
+    ASSERT_EQ(simulate({"--json", "--psf", csv}, out, err), 0) << err;
+    const nlohmann::json f = nlohmann::json::parse(out);
+    EXPECT_NEAR(f["strehl"].get<double>(), 1, 0.005) << out;
+    const double airy[3] = {0.838, 0.910, 0.938};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(f["encircled_energy"]["mirror"][i].get<double>(), airy[i], 0.005) << i;
+        const double nu = f["mtf"]["nu_over_cutoff"][i].get<double>();
+        const double closed = 2 / std::acos(-1.0) * (std::acos(nu) - nu * std::sqrt(1 - nu * nu));
+        EXPECT_NEAR(f["mtf"]["mirror"][i].get<double>(), closed, 0.01) << i;
+    }
+    // Focuser travel and waves P-V: delta / (8 N^2 lambda), N = 8.
+    ASSERT_EQ(simulate({"--json", "--star", "1mm", csv}, out, err), 0) << err;
+    EXPECT_NEAR(nlohmann::json::parse(out)["defocus_waves"].get<double>(), 1 / (8 * 64 / 1785.714), 0.01);
+    for (const std::vector<std::string>& view : {std::vector<std::string>{"--star", "3"}, std::vector<std::string>{"--psf"},
+                                                 std::vector<std::string>{"--mtf"}}) {
+        const std::string png = (root_ / "star.png").string();
+        std::vector<std::string> args = view;
+        for (const std::string& a : {std::string("--obstruction"), std::string("30"), std::string("-o"), png,
+                                     std::string("--size"), std::string("128"), csv})
+            args.push_back(a);
+        ASSERT_EQ(simulate(args, out, err), 0) << view[0] << err;
+        const auto picture = e2e::read_png(png);
+        ASSERT_TRUE(picture) << view[0];
+        EXPECT_EQ(picture->width, 128) << view[0];
+    }
+}
+
 TEST_F(SimulateCommand, BadValuesCostOneLineAndStatusTwo) {
     const std::string csv = logged(paraboloid_keys, "mirror");
     const std::string png = (root_ / "none.png").string();
@@ -173,6 +208,10 @@ TEST_F(SimulateCommand, BadValuesCostOneLineAndStatusTwo) {
         {{"--psf", "--mask", csv}, "--mask goes with"},
         {{"--foucault", "0.3", "--obstruction", "30", csv}, "--obstruction and --against-target go with"},
         {{"--test", "1", "--sitting", "1", "--foucault", "0.3", csv}, "do not go together"},
+        {{"--star", "5000", csv}, "MiB"},
+        {{"--model", "diffraction", "--foucault", "0.3", "--size", "4000", csv}, "the diffraction grid"},
+        {{"--psf", "--obstruction", "150", csv}, "not smaller than the mirror"},
+        {{"--star", "2xm", csv}, "--star takes the defocus"},
         {{"--test", "0", "--foucault", "0.3", csv}, "--test takes a whole number"},
         {{"--source", "laser", "--foucault", "0.3", csv}, "--source takes slit or pinhole"},
         {{"--foucault", "0.3", (root_ / "missing.csv").string()}, "missing.csv"},
