@@ -21,4 +21,8 @@ struct Picture {
 // a folder, a FIFO or a device at `path` is refused.
 bool write_picture_png(const std::filesystem::path& path, const Picture& picture, std::string& error);
 
+// The picture as the bytes of a PNG file; false and a one-line reason when
+// libpng cannot make it.
+bool png_bytes(const Picture& picture, std::string& bytes, std::string& error);
+
 }  // namespace knifeedge

@@ -183,6 +183,30 @@ TEST_F(SimulateCommand, StarOfAPerfectParaboloidIsTheAiryPattern) {
     }
 }
 
+// The report's page ends each mirror with what the tester and the sky
+// show of its latest sitting: one Foucault shadow a zone, a Ronchigram
+// either side, the star and the MTF; each picture inline with its text
+// alternative and caption, the page still without a script or a request.
+TEST_F(SimulateCommand, TheReportShowsTheTesterAndTheStar) {
+    const std::string csv = logged(paraboloid_keys, "mirror");
+    std::string out, err;
+    ASSERT_EQ(run_binary({"report", "-o", (root_ / "report.html").string(), csv}, root_, out, err), 0) << err;
+    const std::string html = contents(root_ / "report.html");
+    const auto count = [&](const std::string& needle) {
+        int n = 0;
+        for (std::size_t at = html.find(needle); at != std::string::npos; at = html.find(needle, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("alt=\"Foucault shadow with the knife at zone "), 5);
+    EXPECT_EQ(count("alt=\"Ronchigram of 100 lines per inch "), 2);
+    EXPECT_EQ(count("<figure class=\"tester\">"), 5 + 2 + 2);
+    EXPECT_EQ(count("<figcaption>"), count("<figure class=\"tester\">"));
+    EXPECT_EQ(count("src=\"data:image/png;base64,iVBORw0KGgo"), 9);
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    EXPECT_EQ(html.find("src=\"http"), std::string::npos);
+    EXPECT_EQ(html.find("url(http"), std::string::npos);
+}
+
 TEST_F(SimulateCommand, BadValuesCostOneLineAndStatusTwo) {
     const std::string csv = logged(paraboloid_keys, "mirror");
     const std::string png = (root_ / "none.png").string();
