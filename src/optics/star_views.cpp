@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 
@@ -73,8 +74,11 @@ StarGrid star_grid(const RadialWavefront& wavefront, const StarOptions& options)
     grid.sampling.grid = next_power_of_two(std::clamp(options.padding, 2, 16) * n);
     grid.sampling.obstruction = options.obstruction;
     // The pupil and the work grid (complex), the PSF (float).
-    const std::size_t cells = static_cast<std::size_t>(grid.sampling.grid) * grid.sampling.grid;
-    grid.bytes = cells * (2 * sizeof(Sample) + sizeof(float));
+    // Counted in 64 bits and capped, so that a 32-bit size (the page's)
+    // cannot wrap a grid past the limit into a small one.
+    const long double bytes = static_cast<long double>(grid.sampling.grid) * grid.sampling.grid *
+                              (2 * sizeof(Sample) + sizeof(float));
+    grid.bytes = bytes < static_cast<long double>(SIZE_MAX) ? static_cast<std::size_t>(bytes) : SIZE_MAX;
     return grid;
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <numbers>
 #include <stdexcept>
@@ -197,8 +198,11 @@ DiffractionGrid diffraction_grid(const Surface& mirror, const Tester& tester, do
     grid.transform = next_power_of_two(std::clamp(padding, 2, 64) * n);
     grid.knife_sample_mm = wavelength_mm * plane / (diameter / n * grid.transform);
     // Two grids of rows of complex samples and the samples' intensities.
-    grid.bytes = static_cast<std::size_t>(n) * grid.transform * 2 * sizeof(Sample) +
-                 static_cast<std::size_t>(n) * n * sizeof(float);
+    // Counted in 64 bits and capped, so that a 32-bit size (the page's)
+    // cannot wrap a grid past the limit into a small one.
+    const long double bytes = static_cast<long double>(n) * grid.transform * 2 * sizeof(Sample) +
+                              static_cast<long double>(n) * n * sizeof(float);
+    grid.bytes = bytes < static_cast<long double>(SIZE_MAX) ? static_cast<std::size_t>(bytes) : SIZE_MAX;
     return grid;
 }
 
