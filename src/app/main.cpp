@@ -15,6 +15,7 @@
 
 #include "app/language_choice.h"
 #include "app/report_command.h"
+#include "app/simulate_command.h"
 #include "app/results_files.h"
 #include "app/session_setup.h"
 #include "app/sessions_list.h"
@@ -40,9 +41,10 @@ namespace {
 constexpr std::string_view usage_head =
     "Usage: knifeedge [--headless] [--keys FILE] [--dump DIR] [--log FILE]\n"
     "                 [--no-session | --session FILE] [--resume [FILE]]\n"
-    "                 [--language de|en]\n"
+    "                 [--language de|en] [--fixed-source]\n"
     "       knifeedge report [--json | --html | -o FILE.html] [--drop FILE:TEST]\n"
     "                        [FILES]   (knifeedge report --help tells more)\n"
+    "       knifeedge simulate [--test N | --sitting N] VIEW [OPTIONS] FILE\n"
     "       knifeedge --sessions | --version | --help\n"
     "\n"
     "Reduces Foucault knife-edge readings of a concave mirror taken with a\n"
@@ -85,6 +87,10 @@ constexpr std::string_view usage_head =
     "in results FILES (CSV of sessions or --log); with none, every results\n"
     "file in the sessions folder.  Text on standard output, --json as JSON,\n"
     "-o FILE.html as a page; --drop FILE:TEST leaves a set out of its average.\n"
+    "\n"
+    "simulate: a test or a sitting of a results FILE as the Foucault tester,\n"
+    "the Ronchi grating or the star shows it; knifeedge simulate --help tells\n"
+    "its views and options.\n"
     "\n"
     "Sessions: every key the window takes is written at once to a new key\n"
     "file, $XDG_DATA_HOME/knifeedge/sessions/YYYY-MM-DD_HHMMSS.keys (without\n"
@@ -308,6 +314,8 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     if (!args.empty() && args.front() == "report")
         return run_report_command({args.begin() + 1, args.end()}, standard_output(), standard_error());
+    if (!args.empty() && args.front() == "simulate")
+        return run_simulate_command({args.begin() + 1, args.end()}, standard_output(), standard_error());
     std::string error;
     const auto options = parse_options(args, error);
     if (!options) {

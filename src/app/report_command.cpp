@@ -24,6 +24,7 @@
 #include "app/parallel_jobs.h"
 #include "app/report_json.h"
 #include "app/subcommand_help.h"
+#include "app/report_pictures.h"
 #include "platform/files/replaced_file.h"
 #include "platform/files/session_files.h"
 #include "platform/files/user_files.h"
@@ -231,9 +232,10 @@ int run_report_command(const std::vector<std::string_view>& args, std::ostream& 
                 return 2;
             }
         }
+        const std::vector<std::string> pictures = report_pictures(report);
         std::string page = analysis::report_html_head();
         for (const std::string& part :
-             each_mirror([&](std::size_t m) { return analysis::mirror_html(report.mirrors[m], m); }))
+             each_mirror([&](std::size_t m) { return analysis::mirror_html(report.mirrors[m], m, m < pictures.size() ? pictures[m] : std::string()); }))
             page += part;
         page += analysis::report_html_tail(report);
         if (!replace_file(*options->html_file, page, error)) {
