@@ -165,7 +165,6 @@ std::optional<Options> parse(const std::vector<std::string_view>& args, std::str
     if (!kind) return bad("no view: give --foucault, --ronchi, --star, --psf or --mtf");
     if (o.file.empty()) return bad("no results file");
     if (o.test && o.sitting) return bad("--test and --sitting do not go together");
-    if (o.png_file && o.json) return bad("--json and -o FILE.png do not go together");
     std::string view_error;
     o.view = parse_view(*kind, view_value, settings, view_error);
     if (!o.view) return bad(view_error);
@@ -242,7 +241,7 @@ int run_simulate_command(const std::vector<std::string_view>& args, std::ostream
             err << "knifeedge: cannot write the picture: " << error << '\n';
             return 2;
         }
-        return 0;
+        if (!options->json) return 0;
     }
     nlohmann::json figures = result.figures;
     figures["file"] = options->file;

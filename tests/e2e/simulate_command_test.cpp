@@ -147,8 +147,9 @@ TEST_F(SimulateCommand, RonchiCountsThePeriodsAcrossTheMirror) {
     ASSERT_EQ(simulate({"--json", "--ronchi", "4/mm:-10", csv}, out, err), 0) << err;
     EXPECT_NEAR(nlohmann::json::parse(out)["bands_across"].get<double>(), 200 * 4.0 * 20 / 2000, 0.5);
     const std::string png = (root_ / "ronchi.png").string();
-    ASSERT_EQ(simulate({"--ronchi", "100:10", "-o", png, "--size", "64", csv}, out, err), 0) << err;
+    ASSERT_EQ(simulate({"--json", "--ronchi", "100:10", "-o", png, "--size", "64", csv}, out, err), 0) << err;
     EXPECT_TRUE(e2e::read_png(png));
+    EXPECT_EQ(nlohmann::json::parse(out)["view"], "ronchi");
 }
 
 // A perfect mirror's star: Strehl 1, the encircled energy of the Airy
