@@ -16,6 +16,7 @@
 #include "analysis/results_reader.h"
 #include "app/picture_png.h"
 #include "app/simulate_views.h"
+#include "app/subcommand_help.h"
 #include "platform/files/user_files.h"
 
 namespace knifeedge {
@@ -87,7 +88,7 @@ struct Options {
     std::optional<SimulateView> view;
     std::string file;
     std::optional<std::string> png_file;
-    bool json = false, help = false;
+    bool json = false;
 };
 
 std::optional<Options> parse(const std::vector<std::string_view>& args, std::string& error) {
@@ -111,10 +112,7 @@ std::optional<Options> parse(const std::vector<std::string_view>& args, std::str
             view_value = text;
             return true;
         };
-        if (a == "--help") {
-            o.help = true;
-            return o;
-        } else if (a == "--json") {
+        if (a == "--json") {
             o.json = true;
         } else if (a == "--mask") {
             settings.mask = true;
@@ -203,15 +201,12 @@ std::optional<Chosen> choose(const Options& o, const std::vector<analysis::TestR
 }  // namespace
 
 int run_simulate_command(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err) {
+    if (asks_for_help(args)) return show_usage(simulate_usage, out);
     std::string error;
     const auto options = parse(args, error);
     if (!options) {
         err << "knifeedge simulate: " << error << " (see knifeedge simulate --help)\n";
         return 2;
-    }
-    if (options->help) {
-        out << simulate_usage;
-        return 0;
     }
     bool truncated = false;
     const std::optional<std::string> text = read_regular_file(options->file, max_results_bytes, truncated, error);

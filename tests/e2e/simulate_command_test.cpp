@@ -56,7 +56,8 @@ protected:
 
 TEST_F(SimulateCommand, HelpTellsTheViews) {
     std::string out, err;
-    ASSERT_EQ(simulate({"--help"}, out, err), 0) << err;
+    // Also beside a wrong option.
+    ASSERT_EQ(simulate({"--frob", "--help"}, out, err), 0) << err;
     for (const char* needle : {"--foucault D[:K]", "--ronchi LPI:D", "--star DEFOCUS", "--psf", "--mtf", "--sitting N",
                                "--json", "-o FILE.png"})
         EXPECT_NE(out.find(needle), std::string::npos) << needle;
