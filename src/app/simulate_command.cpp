@@ -10,10 +10,9 @@
 #include <stdexcept>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "analysis/report.h"
 #include "analysis/results_reader.h"
+#include "app/json_writer.h"
 #include "app/picture_png.h"
 #include "app/simulate_views.h"
 #include "app/subcommand_help.h"
@@ -227,7 +226,12 @@ int run_simulate_command(const std::vector<std::string_view>& args, std::ostream
         return 2;
     }
     SimulateResult result;
-    if (!simulate_view(chosen->run, *options->view, options->png_file.has_value(), result, error)) {
+    std::string json;
+    JsonWriter figures(json);
+    figures.begin_object();
+    figures.member("file", options->file);
+    figures.member("of", chosen->what);
+    if (!simulate_view(chosen->run, *options->view, options->png_file.has_value(), result, error, &figures)) {
         err << "knifeedge simulate: " << options->file << " " << chosen->what << ": " << error << '\n';
         return 2;
     }
@@ -238,11 +242,9 @@ int run_simulate_command(const std::vector<std::string_view>& args, std::ostream
         }
         if (!options->json) return 0;
     }
-    nlohmann::json figures = result.figures;
-    figures["file"] = options->file;
-    figures["of"] = chosen->what;
+    figures.end_object();
     if (options->json) {
-        out << figures.dump(2) << '\n';
+        out << json << '\n';
     } else {
         out << options->file << ", " << chosen->what << ": " << result.summary;
     }
