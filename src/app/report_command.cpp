@@ -23,8 +23,8 @@
 #include "analysis/results_reader.h"
 #include "app/parallel_jobs.h"
 #include "app/report_json.h"
-#include "app/subcommand_help.h"
 #include "app/report_pictures.h"
+#include "app/subcommand_help.h"
 #include "platform/files/replaced_file.h"
 #include "platform/files/session_files.h"
 #include "platform/files/user_files.h"
@@ -232,10 +232,11 @@ int run_report_command(const std::vector<std::string_view>& args, std::ostream& 
                 return 2;
             }
         }
-        const std::vector<std::string> pictures = report_pictures(report);
         std::string page = analysis::report_html_head();
         for (const std::string& part :
-             each_mirror([&](std::size_t m) { return analysis::mirror_html(report.mirrors[m], m, m < pictures.size() ? pictures[m] : std::string()); }))
+             each_mirror([&](std::size_t m) {
+                 return analysis::mirror_html(report.mirrors[m], m, mirror_pictures(report.mirrors[m]));
+             }))
             page += part;
         page += analysis::report_html_tail(report);
         if (!replace_file(*options->html_file, page, error)) {

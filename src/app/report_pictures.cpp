@@ -120,11 +120,8 @@ std::string pictures_of(const analysis::SittingEntry& sitting) {
 
 }  // namespace
 
-std::vector<std::string> report_pictures(const analysis::Report& report) {
-    std::vector<std::string> out;
-    for (const analysis::MirrorReport& m : report.mirrors)
-        out.push_back(m.sittings.empty() ? std::string() : pictures_of(m.sittings.back()));
-    return out;
+std::string mirror_pictures(const analysis::MirrorReport& mirror) {
+    return mirror.sittings.empty() ? std::string() : pictures_of(mirror.sittings.back());
 }
 
 }  // namespace knifeedge

@@ -6,15 +6,14 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "analysis/report.h"
 
 namespace knifeedge {
 
-// One HTML fragment for each mirror of the report (empty for a mirror
-// without a sitting or whose data make no surface), for
-// analysis::report_html.
-std::vector<std::string> report_pictures(const analysis::Report& report);
+// The HTML that ends the mirror's section of the page (analysis::
+// mirror_html); empty for a mirror without a sitting or whose data make no
+// surface.
+std::string mirror_pictures(const analysis::MirrorReport& mirror);
 
 }  // namespace knifeedge

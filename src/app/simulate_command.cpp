@@ -10,12 +10,12 @@
 #include <stdexcept>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "analysis/report.h"
 #include "analysis/results_reader.h"
+#include "app/json_writer.h"
 #include "app/picture_png.h"
 #include "app/simulate_views.h"
+#include "app/subcommand_help.h"
 #include "platform/files/user_files.h"
 
 namespace knifeedge {
@@ -87,7 +87,7 @@ struct Options {
     std::optional<SimulateView> view;
     std::string file;
     std::optional<std::string> png_file;
-    bool json = false, help = false;
+    bool json = false;
 };
 
 std::optional<Options> parse(const std::vector<std::string_view>& args, std::string& error) {
@@ -111,10 +111,7 @@ std::optional<Options> parse(const std::vector<std::string_view>& args, std::str
             view_value = text;
             return true;
         };
-        if (a == "--help") {
-            o.help = true;
-            return o;
-        } else if (a == "--json") {
+        if (a == "--json") {
             o.json = true;
         } else if (a == "--mask") {
             settings.mask = true;
@@ -165,7 +162,6 @@ std::optional<Options> parse(const std::vector<std::string_view>& args, std::str
     if (!kind) return bad("no view: give --foucault, --ronchi, --star, --psf or --mtf");
     if (o.file.empty()) return bad("no results file");
     if (o.test && o.sitting) return bad("--test and --sitting do not go together");
-    if (o.png_file && o.json) return bad("--json and -o FILE.png do not go together");
     std::string view_error;
     o.view = parse_view(*kind, view_value, settings, view_error);
     if (!o.view) return bad(view_error);
@@ -204,15 +200,12 @@ std::optional<Chosen> choose(const Options& o, const std::vector<analysis::TestR
 }  // namespace
 
 int run_simulate_command(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err) {
+    if (asks_for_help(args)) return show_usage(simulate_usage, out);
     std::string error;
     const auto options = parse(args, error);
     if (!options) {
         err << "knifeedge simulate: " << error << " (see knifeedge simulate --help)\n";
         return 2;
-    }
-    if (options->help) {
-        out << simulate_usage;
-        return 0;
     }
     bool truncated = false;
     const std::optional<std::string> text = read_regular_file(options->file, max_results_bytes, truncated, error);
@@ -233,7 +226,12 @@ int run_simulate_command(const std::vector<std::string_view>& args, std::ostream
         return 2;
     }
     SimulateResult result;
-    if (!simulate_view(chosen->run, *options->view, options->png_file.has_value(), result, error)) {
+    std::string json;
+    JsonWriter figures(json);
+    figures.begin_object();
+    figures.member("file", options->file);
+    figures.member("of", chosen->what);
+    if (!simulate_view(chosen->run, *options->view, options->png_file.has_value(), result, error, &figures)) {
         err << "knifeedge simulate: " << options->file << " " << chosen->what << ": " << error << '\n';
         return 2;
     }
@@ -242,13 +240,11 @@ int run_simulate_command(const std::vector<std::string_view>& args, std::ostream
             err << "knifeedge: cannot write the picture: " << error << '\n';
             return 2;
         }
-        return 0;
+        if (!options->json) return 0;
     }
-    nlohmann::json figures = result.figures;
-    figures["file"] = options->file;
-    figures["of"] = chosen->what;
+    figures.end_object();
     if (options->json) {
-        out << figures.dump(2) << '\n';
+        out << json << '\n';
     } else {
         out << options->file << ", " << chosen->what << ": " << result.summary;
     }

@@ -11,7 +11,6 @@
 #include <stdexcept>
 
 #include "analysis/test_record.h"
-#include "reduction/shortest_text.h"
 #include "optics/couder_mask.h"
 #include "optics/shadowgram.h"
 #include "optics/star_views.h"
@@ -109,65 +108,89 @@ Picture picture_of(const optics::GreyImage& image, const optics::CouderMask* mas
     return p;
 }
 
-// A stored float as the shortest decimal that reads back as it.
-double stored(float v) {
-    const std::string text = shortest_text(v);
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+void mirror_json(JsonWriter* f, const optics::Surface& mirror) {
+    if (!f) return;
+    f->key("mirror");
+    f->begin_object();
+    f->member("diameter_mm", mirror.diameter_mm());
+    f->member("radius_of_curvature_mm", mirror.radius_of_curvature_mm());
+    f->member("conic", mirror.conic());
+    f->end_object();
 }
 
-nlohmann::json mirror_json(const optics::Surface& mirror) {
-    return {{"diameter_mm", mirror.diameter_mm()},
-            {"radius_of_curvature_mm", mirror.radius_of_curvature_mm()},
-            {"conic", mirror.conic()}};
+// The figures' member, when they are written.
+template <typename T>
+void figure(JsonWriter* f, std::string_view name, const T& v) {
+    if (f) f->member(name, v);
 }
 
-bool tester_figures(const Run& run, const optics::Surface& mirror, const SimulateView& view,
-                    const optics::Tester& tester, SimulateResult& result) {
-    nlohmann::json& f = result.figures;
-    f["mirror"] = mirror_json(mirror);
-    f["model"] = view.settings.diffraction ? "diffraction" : "geometric";
-    f["offset_mm"] = view.offset_mm;
-    f["source"] = {{"shape", tester.source == optics::SourceShape::slit ? "slit" : "pinhole"},
-                   {"width_mm", tester.source_width_mm}};
+// Three values of the mirror and of the perfect mirror at three points.
+void three(JsonWriter* f, std::string_view name, std::string_view at, const double (&points)[3],
+           const double (&mirror)[3], const double (&perfect)[3]) {
+    if (!f) return;
+    f->key(name);
+    f->begin_object();
+    f->member(at, std::vector<double>(points, points + 3));
+    f->member("mirror", std::vector<double>(mirror, mirror + 3));
+    f->member("perfect", std::vector<double>(perfect, perfect + 3));
+    f->end_object();
+}
+
+void tester_figures(const Run& run, const optics::Surface& mirror, const SimulateView& view,
+                    const optics::Tester& tester, SimulateResult& result, JsonWriter* f) {
+    figure(f, "view", view.kind == ViewKind::foucault ? "foucault" : "ronchi");
+    mirror_json(f, mirror);
+    figure(f, "model", view.settings.diffraction ? "diffraction" : "geometric");
+    figure(f, "offset_mm", view.offset_mm);
+    if (f) {
+        f->key("source");
+        f->begin_object();
+        f->member("shape", tester.source == optics::SourceShape::slit ? "slit" : "pinhole");
+        f->member("width_mm", tester.source_width_mm);
+        f->end_object();
+    }
     std::string& s = result.summary;
     if (view.kind == ViewKind::foucault) {
-        f["view"] = "foucault";
-        f["cut_mm"] = view.cut_mm;
+        figure(f, "cut_mm", view.cut_mm);
         s = "Foucault, the knife at " + fixed(view.offset_mm, 4) + " mm, its edge at " + fixed(view.cut_mm, 4) +
             " mm\n";
-        nlohmann::json zones = nlohmann::json::array();
+        if (f) {
+            f->key("zones");
+            f->begin_list();
+        }
         for (const optics::ZoneOpenings& z : optics::couder_mask(run).zones) {
             const double null = optics::null_offset_mm(mirror, z.mean_mm);
-            zones.push_back({{"zone", z.zone},
-                             {"inner_mm", z.inner_mm},
-                             {"outer_mm", z.outer_mm},
-                             {"mean_radius_mm", z.mean_mm},
-                             {"null_offset_mm", null},
-                             {"reading_mm", stored(run.zones.reading[z.zone])}});
+            if (f) {
+                f->begin_object();
+                f->member("zone", z.zone);
+                f->member("inner_mm", z.inner_mm);
+                f->member("outer_mm", z.outer_mm);
+                f->member("mean_radius_mm", z.mean_mm);
+                f->member("null_offset_mm", null);
+                f->key("reading_mm");
+                f->stored(run.zones.reading[z.zone]);
+                f->end_object();
+            }
             s += "  zone " + std::to_string(z.zone) + " at " + fixed(z.mean_mm, 2).substr(1) + " mm nulls at " +
                  fixed(null, 4) + " mm (its reading " + fixed(run.zones.reading[z.zone], 3) + " mm)\n";
         }
-        f["zones"] = zones;
+        if (f) f->end_list();
         const std::vector<double> radii = nulled_radii_mm(mirror, view.offset_mm);
-        f["nulled_radii_mm"] = radii;
+        figure(f, "nulled_radii_mm", radii);
         s += "  the knife nulls the radii";
         if (radii.empty()) s += ": none";
         for (double r : radii) s += " " + fixed(r, 2).substr(1) + " mm";
         s += "\n";
     } else {
-        f["view"] = "ronchi";
-        f["lines_per_mm"] = view.lines_per_mm;
+        figure(f, "lines_per_mm", view.lines_per_mm);
         const double period = 1 / view.lines_per_mm;
         const double edge = mirror.diameter_mm() / 2;
         const double span = optics::landing_x_mm(mirror, tester, edge, 0) - optics::landing_x_mm(mirror, tester, -edge, 0);
-        f["bands_across"] = std::fabs(span) / period;
+        figure(f, "bands_across", std::fabs(span) / period);
         s = "Ronchi, " + fixed(view.lines_per_mm * optics::mm_per_inch, 1).substr(1) + " lines per inch at " +
             fixed(view.offset_mm, 3) + " mm: " + fixed(std::fabs(span) / period, 1).substr(1) +
             " periods across the mirror\n";
     }
-    return true;
 }
 
 
@@ -228,10 +251,8 @@ void axes(Picture& p, int x0, int w, int h) {
     }
 }
 
-nlohmann::json three(const double (&v)[3]) { return nlohmann::json::array({v[0], v[1], v[2]}); }
-
 bool star_view(const optics::Surface& mirror, const SimulateView& view, bool picture, SimulateResult& result,
-               std::string& error) {
+               std::string& error, JsonWriter* f) {
     optics::StarOptions options;
     if (view.settings.obstruction_mm >= mirror.diameter_mm()) {
         error = "the obstruction of " + fixed(view.settings.obstruction_mm, 1).substr(1) +
@@ -241,20 +262,17 @@ bool star_view(const optics::Surface& mirror, const SimulateView& view, bool pic
     options.obstruction = view.settings.obstruction_mm / mirror.diameter_mm();
     options.against_target = view.settings.against_target;
     const int side = view.settings.size_px;
-    nlohmann::json& f = result.figures;
-    f["mirror"] = mirror_json(mirror);
-    f["obstruction_mm"] = view.settings.obstruction_mm;
-    f["against"] = view.settings.against_target ? "target" : "paraboloid";
+    figure(f, "view", view.kind == ViewKind::star ? "star" : view.kind == ViewKind::psf ? "psf" : "mtf");
+    mirror_json(f, mirror);
+    figure(f, "obstruction_mm", view.settings.obstruction_mm);
+    figure(f, "against", view.settings.against_target ? "target" : "paraboloid");
     try {
         const optics::StarFigures figures = optics::star_figures(mirror, options);
-        f["strehl"] = figures.strehl;
-        f["best_focus_mm"] = figures.best_focus_mm;
-        f["encircled_energy"] = {{"radii_lambda_n", three(optics::figure_radii_lambda_n)},
-                                 {"mirror", three(figures.encircled_energy)},
-                                 {"perfect", three(figures.perfect_encircled_energy)}};
-        f["mtf"] = {{"nu_over_cutoff", three(optics::figure_frequencies)},
-                    {"mirror", three(figures.mtf)},
-                    {"perfect", three(figures.perfect_mtf)}};
+        figure(f, "strehl", figures.strehl);
+        figure(f, "best_focus_mm", figures.best_focus_mm);
+        three(f, "encircled_energy", "radii_lambda_n", optics::figure_radii_lambda_n, figures.encircled_energy,
+              figures.perfect_encircled_energy);
+        three(f, "mtf", "nu_over_cutoff", optics::figure_frequencies, figures.mtf, figures.perfect_mtf);
         std::string& s = result.summary;
         s = "the star against the " + std::string(view.settings.against_target ? "target conic" : "paraboloid") +
             ": Strehl " + fixed(figures.strehl, 3).substr(1) + " at best focus, " +
@@ -270,10 +288,9 @@ bool star_view(const optics::Surface& mirror, const SimulateView& view, bool pic
         if (view.kind == ViewKind::star) {
             const double waves = view.defocus_in_mm ? optics::star_defocus_waves(mirror, options, view.defocus)
                                                     : view.defocus;
-            f["view"] = "star";
-            f["defocus_waves"] = std::fabs(waves);
-            f["defocus_mm"] = std::fabs(view.defocus_in_mm ? view.defocus
-                                                           : view.defocus / optics::star_defocus_waves(mirror, options, 1));
+            figure(f, "defocus_waves", std::fabs(waves));
+            figure(f, "defocus_mm", std::fabs(view.defocus_in_mm ? view.defocus
+                                                                : view.defocus / optics::star_defocus_waves(mirror, options, 1)));
             s += "  the star " + fixed(std::fabs(waves), 2).substr(1) + " waves P-V inside and outside focus\n";
             if (picture) {
                 const int panel = std::max(1, side / 2);
@@ -285,7 +302,6 @@ bool star_view(const optics::Surface& mirror, const SimulateView& view, bool pic
                             c * panel, r * panel);
             }
         } else if (view.kind == ViewKind::psf) {
-            f["view"] = "psf";
             if (picture) {
                 const int panel = std::max(1, side / 2);
                 result.picture = blank(2 * panel, panel, 1);
@@ -293,7 +309,6 @@ bool star_view(const optics::Surface& mirror, const SimulateView& view, bool pic
                 put(result.picture, optics::star_image(mirror, options, 0, panel, true), panel, 0, 0.5);
             }
         } else {
-            f["view"] = "mtf";
             if (picture) {
                 const int panel = std::max(8, side / 2);
                 const optics::StarCurves curves = optics::star_curves(mirror, options);
@@ -360,7 +375,8 @@ std::optional<SimulateView> parse_view(ViewKind kind, std::string_view text, con
     return v;
 }
 
-bool simulate_view(const Run& run, const SimulateView& view, bool picture, SimulateResult& result, std::string& error) {
+bool simulate_view(const Run& run, const SimulateView& view, bool picture, SimulateResult& result, std::string& error,
+                   JsonWriter* figures) {
     std::optional<optics::Surface> mirror;
     try {
         mirror.emplace(run);
@@ -376,7 +392,7 @@ bool simulate_view(const Run& run, const SimulateView& view, bool picture, Simul
                 " pixels would take more than 256 MiB";
         return false;
     }
-    if (!tester_view(view.kind)) return star_view(*mirror, view, picture, result, error);
+    if (!tester_view(view.kind)) return star_view(*mirror, view, picture, result, error, figures);
     const optics::Tester tester{view.offset_mm, view.settings.source_width_mm, view.settings.source};
     const double range = stage_range_mm(*mirror);
     if (std::fabs(view.offset_mm) > range) {
@@ -400,7 +416,7 @@ bool simulate_view(const Run& run, const SimulateView& view, bool picture, Simul
             return false;
         }
     }
-    tester_figures(run, *mirror, view, tester, result);
+    tester_figures(run, *mirror, view, tester, result, figures);
     if (!picture) return true;
     const optics::Knife knife{view.cut_mm};
     const optics::Grating grating{1 / view.lines_per_mm, 0};

@@ -7,8 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
+#include "app/json_writer.h"
 #include "app/picture_png.h"
 #include "optics/tester.h"
 #include "reduction/run_record.h"
@@ -44,14 +43,15 @@ std::optional<SimulateView> parse_view(ViewKind kind, std::string_view text, con
                                        std::string& error);
 
 struct SimulateResult {
-    Picture picture;        // drawn only when asked for
-    nlohmann::json figures;
-    std::string summary;    // the figures as lines of text
+    Picture picture;      // drawn only when asked for
+    std::string summary;  // the figures as lines of text
 };
 
 // False and the line to show for a mirror that makes no surface, a value
-// past the mirror's range, a picture past 256 MiB, or a view this build
-// cannot draw.
-bool simulate_view(const Run& run, const SimulateView& view, bool picture, SimulateResult& result, std::string& error);
+// past the mirror's range, or a picture or grid past 256 MiB.  With
+// `figures`, an object the caller has opened, the figures are written into
+// it as members.
+bool simulate_view(const Run& run, const SimulateView& view, bool picture, SimulateResult& result, std::string& error,
+                   JsonWriter* figures = nullptr);
 
 }  // namespace knifeedge

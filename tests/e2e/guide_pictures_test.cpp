@@ -75,6 +75,8 @@ TEST(GuidePictures, TheGuideShowsEveryPictureAndEveryPictureShownIsThere) {
     for (const auto& name : page_pictures) expected.insert("pictures/page/" + name + ".png");
     // The figuring report's picture, made by scripts/guide-report.sh.
     for (const auto& name : stems(docs / "report", ".png")) expected.insert("report/" + name + ".png");
+    // What the tester and the sky show, made by scripts/guide-tester.sh.
+    for (const auto& name : stems(docs / "tester", ".png")) expected.insert("tester/" + name + ".png");
     EXPECT_EQ(in_guide, expected);
 
     const auto in_readme = shown_pictures(testing::contents(guide::repository() / "README.md"));

@@ -56,7 +56,8 @@ protected:
 
 TEST_F(SimulateCommand, HelpTellsTheViews) {
     std::string out, err;
-    ASSERT_EQ(simulate({"--help"}, out, err), 0) << err;
+    // Also beside a wrong option.
+    ASSERT_EQ(simulate({"--frob", "--help"}, out, err), 0) << err;
     for (const char* needle : {"--foucault D[:K]", "--ronchi LPI:D", "--star DEFOCUS", "--psf", "--mtf", "--sitting N",
                                "--json", "-o FILE.png"})
         EXPECT_NE(out.find(needle), std::string::npos) << needle;
@@ -147,8 +148,9 @@ TEST_F(SimulateCommand, RonchiCountsThePeriodsAcrossTheMirror) {
     ASSERT_EQ(simulate({"--json", "--ronchi", "4/mm:-10", csv}, out, err), 0) << err;
     EXPECT_NEAR(nlohmann::json::parse(out)["bands_across"].get<double>(), 200 * 4.0 * 20 / 2000, 0.5);
     const std::string png = (root_ / "ronchi.png").string();
-    ASSERT_EQ(simulate({"--ronchi", "100:10", "-o", png, "--size", "64", csv}, out, err), 0) << err;
+    ASSERT_EQ(simulate({"--json", "--ronchi", "100:10", "-o", png, "--size", "64", csv}, out, err), 0) << err;
     EXPECT_TRUE(e2e::read_png(png));
+    EXPECT_EQ(nlohmann::json::parse(out)["view"], "ronchi");
 }
 
 // A perfect mirror's star: Strehl 1, the encircled energy of the Airy

@@ -5,7 +5,10 @@
 // was typed, within 0.005 mm.  Readings have an arbitrary zero (the
 // reduction takes away a constant shift, its correction), so the simulated
 // readings are shifted by their mean difference from the typed ones,
-// weighted as the reduction weights the zones (kn x zone width).
+// weighted as the reduction weights the zones (kn x zone width).  A
+// sitting's averaged sets come back as its mean readings.  The figure for
+// openings over each whole zone is printed beside it: over a wide zone the
+// equal grey falls where the zone's area, not its mean radius, has it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/report.h"
 #include "analysis/results_reader.h"
 #include "e2e/session.h"
 #include "optics/couder_mask.h"
@@ -76,40 +80,53 @@ void compare(const Run& run, const std::vector<double>& simulated_mm, const std:
 TEST(RoundTrip, EveryTestOfTheGuideAndTheReportGivesItsReadingsBack) {
     testing::TempFolder folder;
     Differences at_mean_radius, whole_openings;
-    int tests = 0;
+    const auto check = [&](const knifeedge::Run& run, const std::string& name) {
+        const Surface mirror(run);
+        const CouderMask mask = couder_mask(run);
+        // The knife balances the zone's two openings where the rays over
+        // them come back onto the axis: narrow openings at the zone's mean
+        // radius, as the reduction takes the zone.
+        std::vector<double> narrow, whole;
+        const Tester tester{0, 0.02, SourceShape::slit};
+        for (const ZoneOpenings& zone : mask.zones) {
+            ZoneOpenings slot = zone;
+            slot.inner_mm = zone.mean_mm - 0.05;
+            slot.outer_mm = zone.mean_mm + 0.05;
+            const double foot = null_offset_mm(mirror, zone.mean_mm);
+            const double balanced =
+                balanced_offset_mm(mirror, tester, {0}, slot, mask.half_angle_rad, foot - 0.5, foot + 0.5);
+            EXPECT_NEAR(balanced, foot, 1e-4) << name << " zone " << zone.zone;
+            narrow.push_back(balanced);
+            // The whole zone's openings, for the figure printed below.
+            const double lo = null_offset_mm(mirror, std::max(zone.inner_mm, 1e-3)) - 1;
+            const double hi = null_offset_mm(mirror, zone.outer_mm) + 1;
+            whole.push_back(balanced_offset_mm(mirror, tester, {0}, zone, mask.half_angle_rad, std::min(lo, hi),
+                                               std::max(lo, hi)));
+        }
+        compare(run, narrow, name, at_mean_radius);
+        compare(run, whole, name, whole_openings);
+    };
+    int tests = 0, sittings = 0;
     for (const fs::path& keys : session_keys()) {
-        for (const analysis::TestRecord& record : logged_tests(keys, folder.path())) {
-            const knifeedge::Run& run = record.run;
-            const Surface mirror(run);
-            const CouderMask mask = couder_mask(run);
-            const std::string name = keys.filename().string() + " test " + std::to_string(record.test);
-            // The knife balances the zone's two openings where the rays over
-            // them come back onto the axis: narrow openings at the zone's
-            // mean radius, as the reduction takes the zone.
-            std::vector<double> narrow, whole;
-            const Tester tester{0, 0.02, SourceShape::slit};
-            for (const ZoneOpenings& zone : mask.zones) {
-                ZoneOpenings slot = zone;
-                slot.inner_mm = zone.mean_mm - 0.05;
-                slot.outer_mm = zone.mean_mm + 0.05;
-                const double foot = null_offset_mm(mirror, zone.mean_mm);
-                const double balanced =
-                    balanced_offset_mm(mirror, tester, {0}, slot, mask.half_angle_rad, foot - 0.5, foot + 0.5);
-                EXPECT_NEAR(balanced, foot, 1e-4) << name << " zone " << zone.zone;
-                narrow.push_back(balanced);
-                const double lo = null_offset_mm(mirror, std::max(zone.inner_mm, 1e-3)) - 1;
-                const double hi = null_offset_mm(mirror, zone.outer_mm) + 1;
-                whole.push_back(balanced_offset_mm(mirror, tester, {0}, zone, mask.half_angle_rad, std::min(lo, hi),
-                                                   std::max(lo, hi)));
-            }
-            compare(run, narrow, name, at_mean_radius);
-            compare(run, whole, name, whole_openings);
+        const std::vector<analysis::TestRecord> records = logged_tests(keys, folder.path());
+        for (const analysis::TestRecord& record : records) {
+            check(record.run, keys.filename().string() + " test " + std::to_string(record.test));
             ++tests;
         }
+        // A sitting's averaged sets are the mean readings reduced: their
+        // surface gives the mean readings back.
+        for (const analysis::MirrorReport& m : analysis::build_report(records).mirrors)
+            for (const analysis::SittingEntry& sitting : m.sittings)
+                if (sitting.sets.size() > 1) {
+                    check(sitting.run, keys.filename().string() + " sitting " + std::to_string(sitting.sitting));
+                    ++sittings;
+                }
     }
     EXPECT_GE(tests, 9);
-    std::printf("round trip over %d tests: largest difference %.5f mm (%s); openings over the whole zone %.5f mm (%s)\n",
-                tests, at_mean_radius.largest_mm, at_mean_radius.where.c_str(), whole_openings.largest_mm,
+    EXPECT_GE(sittings, 1);
+    std::printf("round trip over %d tests and %d averaged sittings: largest difference %.5f mm (%s); "
+                "openings over the whole zone %.5f mm (%s)\n",
+                tests, sittings, at_mean_radius.largest_mm, at_mean_radius.where.c_str(), whole_openings.largest_mm,
                 whole_openings.where.c_str());
     EXPECT_LE(at_mean_radius.largest_mm, 0.005) << at_mean_radius.where;
 }
