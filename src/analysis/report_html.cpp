@@ -78,6 +78,8 @@ constexpr const char* style = R"(<style>
 body{font-family:sans-serif;color:#111;max-width:62em;min-width:0;margin:1em auto;padding:0 1em}
 main{min-width:min(100%,720px)}
 svg.figure{width:100%;height:auto;display:block;margin:0.5em 0}
+.tester-row{display:flex;flex-wrap:wrap;gap:8px}figure.tester{margin:0}
+figure.tester figcaption{font-size:smaller;max-width:320px}
 table{border-collapse:collapse;margin:0.5em 0;max-width:100%;display:block;overflow-x:auto}
 th,td{border:1px solid #999;padding:0.15em 0.5em;text-align:right}
 caption{text-align:left;font-weight:bold}

@@ -114,8 +114,7 @@ std::string pictures_of(const analysis::SittingEntry& sitting) {
                   "The mirror's radial MTF and encircled energy against those of a perfect mirror");
     if (!row.empty()) html += "<h3>Under the stars</h3><div class=\"tester-row\">" + row + "</div>";
     if (html.empty()) return {};
-    return "<style>.tester-row{display:flex;flex-wrap:wrap;gap:8px}figure.tester{margin:0}"
-           "figure.tester figcaption{font-size:smaller;max-width:320px}</style>" + html;
+    return html;
 }
 
 }  // namespace
