@@ -4,7 +4,8 @@
 // has ended.  A replayed session that ended with choice 5 is taken up at the
 // main menu instead: the dialogue starts again and the replay stops short of
 // that key.  Each start of the dialogue takes the language the page's
-// switch names at that moment.
+// switch names at that moment.  After the end, "Start again" on the page
+// begins a new session at the title.
 #include <memory>
 #include <string_view>
 
@@ -26,12 +27,14 @@ int main() {
             auto screen = std::make_unique<Screen>(platform, keys, platform);
             WebResults results;
             run_dialogue(*screen, results.listener(), page_texts_at_start());
-            if (!platform.last_key_was_replayed()) break;
-            platform.replay_again_without_last_key();
+            if (platform.last_key_was_replayed()) {
+                platform.replay_again_without_last_key();
+            } else {
+                page_program_ended();
+                platform.wait_for_start_again();
+            }
             keys.restart();
             page_session_restart();
         }
     }
-    page_program_ended();
-    return 0;
 }

@@ -13,6 +13,16 @@ EM_JS(void, js_show_frame, (const std::uint8_t* rgba, int width_px, int height_p
     Module.knifeedge.showFrame(HEAPU8.subarray(rgba, rgba + width_px * height_px * 4), width_px, height_px);
 });
 
+EM_JS(void, js_show_palette, (const std::uint8_t* rgba16), {
+    if (Module.knifeedge.showPalette) Module.knifeedge.showPalette(HEAPU8.slice(rgba16, rgba16 + 64));
+});
+
+EM_JS(int, js_take_start_again, (), {
+    const asked = Module.knifeedge.startAgainAsked === true;
+    Module.knifeedge.startAgainAsked = false;
+    return asked ? 1 : 0;
+});
+
 EM_JS(void, js_show_cursor,
       (int x_px, int y_px, int width_px, int height_px, int red, int green, int blue, int half_period_ms), {
     Module.knifeedge.showCursor(x_px, y_px, width_px, height_px, red, green, blue, half_period_ms);
@@ -24,6 +34,12 @@ EM_JS(void, js_hide_cursor, (), {
 
 EM_JS(void, js_start_tone, (float freq_hz, float duration_ticks, double duration_s), {
     Module.knifeedge.startTone(freq_hz, duration_ticks, duration_s);
+});
+
+EM_JS(void, js_screen_text, (const char* lines, int length, int reading_line, int cursor_row, int cursor_col), {
+    if (!Module.knifeedge.showText) return;
+    Module.knifeedge.showText(new TextDecoder().decode(HEAPU8.subarray(lines, lines + length)), reading_line !== 0,
+                              cursor_row, cursor_col);
 });
 
 EM_JS(void, js_waiting_for_key, (int keys_taken), {
@@ -104,8 +120,16 @@ void page_show_cursor(int x_px, int y_px, int width_px, int height_px, int red, 
 
 void page_hide_cursor() { js_hide_cursor(); }
 
+void page_show_palette(const std::uint8_t* rgba16) { js_show_palette(rgba16); }
+
+bool page_take_start_again() { return js_take_start_again() != 0; }
+
 void page_start_tone(float freq_hz, float duration_ticks, double duration_s) {
     js_start_tone(freq_hz, duration_ticks, duration_s);
+}
+
+void page_screen_text(const std::string& lines, bool reading_line, int cursor_row, int cursor_col) {
+    js_screen_text(lines.data(), static_cast<int>(lines.size()), reading_line ? 1 : 0, cursor_row, cursor_col);
 }
 
 void page_waiting_for_key(int keys_taken) { js_waiting_for_key(keys_taken); }

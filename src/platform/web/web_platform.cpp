@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
 #include "screen/palette.h"
+#include "screen/screen_text.h"
 
 namespace knifeedge {
 
@@ -52,6 +54,7 @@ void WebPlatform::present(const Frame& frame) {
     if (frame.attrs == nullptr || frame.palette == nullptr) return;
     // While a session is replayed the program is about to draw again.
     if (!replay_keys_.empty()) return;
+    presented_ = frame;
     show_cursor(line_cursor(frame), *frame.palette);
     if (shown_ && frame.generation == shown_generation_) return;
     const int width = std::clamp(frame.width_px, 0, 640);
@@ -63,6 +66,11 @@ void WebPlatform::present(const Frame& frame) {
         colours[a][1] = level_to_8bit(c.g);
         colours[a][2] = level_to_8bit(c.b);
         colours[a][3] = 255;
+    }
+    if (!palette_told_ || std::memcmp(colours, told_palette_, sizeof colours) != 0) {
+        std::memcpy(told_palette_, colours, sizeof colours);
+        palette_told_ = true;
+        page_show_palette(&colours[0][0]);
     }
     rgba_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     std::uint8_t* out = rgba_.data();
@@ -92,6 +100,7 @@ std::string WebPlatform::poll_key() {
     }
     if (keys_.empty() && last_poll_empty_) {
         if (keys_taken_ != keys_taken_reported_) {
+            tell_screen_text();
             page_waiting_for_key(keys_taken_);
             keys_taken_reported_ = keys_taken_;
         }
@@ -130,6 +139,22 @@ void WebPlatform::show_cursor(const std::optional<LineCursor>& cursor, const Pal
                      level_to_8bit(c.g), level_to_8bit(c.b), line_cursor_half_period_ms);
 }
 
+void WebPlatform::tell_screen_text() {
+    if (!presented_) return;
+    const Frame& f = *presented_;
+    if (text_told_ && f.generation == text_generation_ && f.reading_line == text_reading_line_ &&
+        f.cursor_row == text_cursor_row_ && f.cursor_col == text_cursor_col_)
+        return;
+    text_told_ = true;
+    text_generation_ = f.generation;
+    text_reading_line_ = f.reading_line;
+    text_cursor_row_ = f.cursor_row;
+    text_cursor_col_ = f.cursor_col;
+    std::string lines;
+    for (const auto& line : screen_text(f)) lines += line + '\n';
+    page_screen_text(lines, f.reading_line, f.cursor_row, f.cursor_col);
+}
+
 void WebPlatform::replay(std::vector<ScriptItem> keys) {
     std::erase_if(keys, [](const ScriptItem& k) { return k.kind != ScriptItem::Kind::key || k.key.empty(); });
     replayed_ = keys;
@@ -144,7 +169,22 @@ void WebPlatform::replay_again_without_last_key() {
     keys_taken_ = 0;
     keys_taken_reported_ = -1;
     last_key_replayed_ = false;
+    // The next screen is a new one.
+    presented_.reset();
+    text_told_ = false;
     replay(std::move(again));
+}
+
+void WebPlatform::wait_for_start_again() {
+    while (!page_take_start_again()) page_sleep_until_key_ms(idle_wait_ms);
+    keys_.clear();
+    last_poll_empty_ = false;
+    keys_taken_ = 0;
+    keys_taken_reported_ = -1;
+    last_key_replayed_ = false;
+    presented_.reset();
+    text_told_ = false;
+    shown_ = false;
 }
 
 void WebPlatform::take_page_replay() {
