@@ -28,10 +28,18 @@
     const text = row.replace(lambda, '\u03bb');
     return drawing.test(text) || !/[\p{L}\p{N}]/u.test(text) ? null : text.trim().replace(/\s+/gu, ' ');
   }
+  // A line too long for its room in smaller type, down to 18 px.
+  function fitType() {
+    line.style.fontSize = '';
+    for (let px = 30; line.scrollHeight > line.clientHeight + 1 && px >= 18; px -= 2) line.style.fontSize = px + 'px';
+  }
   function show(question, answer) {
+    if (asked.textContent === question && typed.textContent === answer) return;
     if (asked.textContent !== question) asked.textContent = question;
     if (typed.textContent !== answer) typed.textContent = answer;
+    fitType();
   }
+  window.addEventListener('resize', fitType);
 
   // Where the typed characters of the line being read begin (a column from
   // 1), and the prompt before them.

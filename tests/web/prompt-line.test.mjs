@@ -78,6 +78,18 @@ for (const language of ['de', 'en']) {
       } else {
         typed = '';  // a wait for a single key
       }
+      if (n === 1) {
+        // The first prompt: a live region, in capitals of 6 mm (22.7 CSS px).
+        const live = await page.evaluate(() => {
+          const region = document.querySelector('#prompt-line [aria-live]');
+          const style = getComputedStyle(document.getElementById('prompt-line'));
+          const measure = document.createElement('canvas').getContext('2d');
+          measure.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+          return { polite: region && region.getAttribute('aria-live'), cap: measure.measureText('H').actualBoundingBoxAscent };
+        });
+        assert.equal(live.polite, 'polite');
+        assert.ok(live.cap >= 6 / 25.4 * 96, `the prompt line's capitals are ${live.cap} px tall`);
+      }
       if (n === keys.length) break;
       const key = keys[n].key;
       if (key === 'Enter') typed = '';
@@ -100,14 +112,6 @@ for (const language of ['de', 'en']) {
     assert.ok(asked.size >= 1 + 1 + 1 + 1 + 10 + 10 + 1, `only ${asked.size} prompts: ${[...asked].join(' | ')}`);
     assert.ok(prompts > asked.size);
 
-    const live = await page.evaluate(() => {
-      const region = document.querySelector('#prompt-line [aria-live]');
-      const style = getComputedStyle(document.getElementById('prompt-line'));
-      return { polite: region && region.getAttribute('aria-live'), px: parseFloat(style.fontSize) };
-    });
-    assert.equal(live.polite, 'polite');
-    // Capitals of sans-serif type stand at about 0.7 em; 6 mm is 22.7 CSS px.
-    assert.ok(0.7 * live.px >= 6 / 25.4 * 96, `the prompt line's type is ${live.px} px`);
     assert.deepEqual(errors, []);
   });
 }
