@@ -6,14 +6,15 @@
 // (the space bar) at the title, the table and the curve.
 //
 // The pad stands under the prompt line, beside the screen in landscape and
-// under it in portrait (keypad.css), shown at first where touch is the
+// under it in portrait (the page's styles), shown at first where touch is the
 // primary pointer; the "Key pad" button shows or hides it on any device.
 // The page's fit() asks window.knifeedgeKeypad whether the screen fills
 // the width.
 //
-// The script runs in the page's head, so that nothing of the page is drawn
-// before the pad is in place: the pad is built when the page first fits the
-// screen, or when the page has been read, whichever comes first.
+// The script runs before the page's own script, so that the screen is
+// never drawn without the pad in place: the pad is built when the page
+// first fits the screen, or when the page has been read, whichever comes
+// first.
 (function () {
   'use strict';
   const touchFirst = window.matchMedia('(pointer: coarse)');

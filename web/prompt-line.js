@@ -3,8 +3,10 @@
 // every wait for a key the program hands over the text its screen shows,
 // read back from the pixels as the headless dumps read it
 // (Module.knifeedge.showText: 25 or 30 lines of 80 characters, whether a
-// typed line is read, the text cursor's row and column), so the line is in
-// the screen's language and says exactly what the screen says.
+// typed line is read, the text cursor's row and column, the keys taken so
+// far), so the line is in the screen's language and says exactly what the
+// screen says.  At the title, before the first key, it is empty: the title
+// asks for no value.
 //
 // While a typed line is read the line is the cursor's row: the prompt, up
 // to where the cursor stood when the program began to read, and the
@@ -44,7 +46,7 @@
   // Where the typed characters of the line being read begin (a column from
   // 1), and the prompt before them.
   let readRow = 0, typedFrom = 0, prompt = '';
-  page.showText = function (text, readingLine, row, column) {
+  page.showText = function (text, readingLine, row, column, keysTaken) {
     const rows = text.split('\n');
     page.readingLine = readingLine;
     if (readingLine && row >= 1 && row <= rows.length) {
@@ -60,6 +62,7 @@
       return;
     }
     readRow = 0;
+    if (keysTaken === 0) { show('', ''); return; }
     for (let r = rows.length - 1; r >= 0; --r) {
       const found = plain(rows[r]);
       if (found) { show(found, ''); return; }

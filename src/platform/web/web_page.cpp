@@ -36,10 +36,11 @@ EM_JS(void, js_start_tone, (float freq_hz, float duration_ticks, double duration
     Module.knifeedge.startTone(freq_hz, duration_ticks, duration_s);
 });
 
-EM_JS(void, js_screen_text, (const char* lines, int length, int reading_line, int cursor_row, int cursor_col), {
+EM_JS(void, js_screen_text,
+      (const char* lines, int length, int reading_line, int cursor_row, int cursor_col, int keys_taken), {
     if (!Module.knifeedge.showText) return;
     Module.knifeedge.showText(new TextDecoder().decode(HEAPU8.subarray(lines, lines + length)), reading_line !== 0,
-                              cursor_row, cursor_col);
+                              cursor_row, cursor_col, keys_taken);
 });
 
 EM_JS(void, js_waiting_for_key, (int keys_taken), {
@@ -128,8 +129,9 @@ void page_start_tone(float freq_hz, float duration_ticks, double duration_s) {
     js_start_tone(freq_hz, duration_ticks, duration_s);
 }
 
-void page_screen_text(const std::string& lines, bool reading_line, int cursor_row, int cursor_col) {
-    js_screen_text(lines.data(), static_cast<int>(lines.size()), reading_line ? 1 : 0, cursor_row, cursor_col);
+void page_screen_text(const std::string& lines, bool reading_line, int cursor_row, int cursor_col, int keys_taken) {
+    js_screen_text(lines.data(), static_cast<int>(lines.size()), reading_line ? 1 : 0, cursor_row, cursor_col,
+                   keys_taken);
 }
 
 void page_waiting_for_key(int keys_taken) { js_waiting_for_key(keys_taken); }

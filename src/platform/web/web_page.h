@@ -45,9 +45,9 @@ void page_waiting_for_key(int keys_taken);
 // The text the screen shows, read back from its pixels as the headless
 // dumps read it: one UTF-8 line of 80 characters per text row, each ended
 // by a line break; whether the program reads a typed line, and the text
-// cursor's row and column from 1.  The page shows the current prompt from
-// it in large type.
-void page_screen_text(const std::string& lines, bool reading_line, int cursor_row, int cursor_col);
+// cursor's row and column from 1, and the keys the program has taken.  The
+// page shows the current prompt from it in large type.
+void page_screen_text(const std::string& lines, bool reading_line, int cursor_row, int cursor_col, int keys_taken);
 
 // Milliseconds of the page's clock.
 double page_now_ms();

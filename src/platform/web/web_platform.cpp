@@ -143,8 +143,9 @@ void WebPlatform::tell_screen_text() {
     if (!presented_) return;
     const Frame& f = *presented_;
     if (text_told_ && f.generation == text_generation_ && f.reading_line == text_reading_line_ &&
-        f.cursor_row == text_cursor_row_ && f.cursor_col == text_cursor_col_)
+        f.cursor_row == text_cursor_row_ && f.cursor_col == text_cursor_col_ && (keys_taken_ == 0) == text_at_start_)
         return;
+    text_at_start_ = keys_taken_ == 0;
     text_told_ = true;
     text_generation_ = f.generation;
     text_reading_line_ = f.reading_line;
@@ -152,7 +153,7 @@ void WebPlatform::tell_screen_text() {
     text_cursor_col_ = f.cursor_col;
     std::string lines;
     for (const auto& line : screen_text(f)) lines += line + '\n';
-    page_screen_text(lines, f.reading_line, f.cursor_row, f.cursor_col);
+    page_screen_text(lines, f.reading_line, f.cursor_row, f.cursor_col, keys_taken_);
 }
 
 void WebPlatform::replay(std::vector<ScriptItem> keys) {

@@ -83,6 +83,7 @@ private:
     bool text_reading_line_ = false;
     int text_cursor_row_ = 0;
     int text_cursor_col_ = 0;
+    bool text_at_start_ = false;
     double tone_end_ms_ = 0;
 };
 
