@@ -9,8 +9,16 @@ namespace knifeedge {
 
 namespace {
 
-EM_JS(void, js_show_frame, (const std::uint8_t* rgba, int width_px, int height_px), {
-    Module.knifeedge.showFrame(HEAPU8.subarray(rgba, rgba + width_px * height_px * 4), width_px, height_px);
+EM_JS(void, js_show_frame, (const std::uint8_t* shown, const std::uint8_t* own, int width_px, int height_px), {
+    const bytes = width_px * height_px * 4;
+    Module.knifeedge.showFrame(HEAPU8.subarray(shown, shown + bytes), width_px, height_px, HEAPU8.subarray(own, own + bytes));
+});
+
+EM_JS(int, js_night_colours, (std::uint8_t* rgba16), {
+    const colours = Module.knifeedge.nightColours ? Module.knifeedge.nightColours() : null;
+    if (!colours) return 0;
+    HEAPU8.set(colours, rgba16);
+    return 1;
 });
 
 EM_JS(void, js_show_palette, (const std::uint8_t* rgba16), {
@@ -112,7 +120,11 @@ std::string replay_part(int part) {
 
 }  // namespace
 
-void page_show_frame(const std::uint8_t* rgba, int width_px, int height_px) { js_show_frame(rgba, width_px, height_px); }
+void page_show_frame(const std::uint8_t* shown, const std::uint8_t* own, int width_px, int height_px) {
+    js_show_frame(shown, own, width_px, height_px);
+}
+
+bool page_night_colours(std::uint8_t* rgba16) { return js_night_colours(rgba16) != 0; }
 
 void page_show_cursor(int x_px, int y_px, int width_px, int height_px, int red, int green, int blue,
                       int half_period_ms) {

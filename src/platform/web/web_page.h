@@ -11,8 +11,14 @@
 namespace knifeedge {
 
 // Puts width_px x height_px pixels (bytes red, green, blue, alpha, row by
-// row) into the canvas, resizing it when the size changed.
-void page_show_frame(const std::uint8_t* rgba, int width_px, int height_px);
+// row) into the canvas, resizing it when the size changed: `shown` as the
+// page shows them, `own` in the program's own colours (the same pixels
+// unless the page's night view maps the colours).
+void page_show_frame(const std::uint8_t* shown, const std::uint8_t* own, int width_px, int height_px);
+
+// The palette's 16 colours as the page's night view shows them, into
+// `rgba16` (red, green, blue, alpha each); false in the day view.
+bool page_night_colours(std::uint8_t* rgba16);
 
 // The 16 colours of the screen's palette (red, green, blue, alpha each) as
 // the frames that follow show them; said before the first frame and

@@ -72,13 +72,26 @@ void WebPlatform::present(const Frame& frame) {
         palette_told_ = true;
         page_show_palette(&colours[0][0]);
     }
-    rgba_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    rgba_.resize(bytes);
     std::uint8_t* out = rgba_.data();
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = frame.attrs + static_cast<std::ptrdiff_t>(y) * frame.width_px;
         for (int x = 0; x < width; ++x, out += 4) std::copy_n(colours[row[x] & 0x0F], 4, out);
     }
-    page_show_frame(rgba_.data(), width, height);
+    // The page's night view: the same pixels through its levels of red.
+    std::uint8_t night[16][4];
+    if (page_night_colours(&night[0][0])) {
+        night_rgba_.resize(bytes);
+        std::uint8_t* shown = night_rgba_.data();
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* row = frame.attrs + static_cast<std::ptrdiff_t>(y) * frame.width_px;
+            for (int x = 0; x < width; ++x, shown += 4) std::copy_n(night[row[x] & 0x0F], 4, shown);
+        }
+        page_show_frame(night_rgba_.data(), rgba_.data(), width, height);
+    } else {
+        page_show_frame(rgba_.data(), rgba_.data(), width, height);
+    }
     shown_ = true;
     shown_generation_ = frame.generation;
 }
@@ -151,8 +164,10 @@ void WebPlatform::tell_screen_text() {
     text_reading_line_ = f.reading_line;
     text_cursor_row_ = f.cursor_row;
     text_cursor_col_ = f.cursor_col;
+    // Before the first key the page shows no prompt: the title asks for none.
     std::string lines;
-    for (const auto& line : screen_text(f)) lines += line + '\n';
+    if (keys_taken_ > 0 || f.reading_line)
+        for (const auto& line : screen_text(f)) lines += line + '\n';
     page_screen_text(lines, f.reading_line, f.cursor_row, f.cursor_col, keys_taken_);
 }
 

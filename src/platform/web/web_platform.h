@@ -73,6 +73,7 @@ private:
     bool shown_ = false;
     std::uint64_t shown_generation_ = 0;
     std::vector<std::uint8_t> rgba_;
+    std::vector<std::uint8_t> night_rgba_;
     std::uint8_t told_palette_[16][4] = {};
     bool palette_told_ = false;
     // The frame last presented: its pointers stay valid while the screen
