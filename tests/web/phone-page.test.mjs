@@ -5,10 +5,10 @@
 // nothing overlapping and no sideways scroll; every visible button and
 // input at least 48 x 48 CSS pixels, 8 pixels from the next one, none
 // within the insets at the sides, and none of the first screen's within
-// those at the top and the bottom.  A tap on the screen at the title moves on; a double
-// tap zooms the screen in and out; a reload keeps the screen in view;
-// Continue leaves one entry in the Sessions list; "Start again" after the
-// end gives the title without a reload.
+// those at the top and the bottom.  A tap on the screen at the title moves
+// on; a double tap and a pinch zoom the screen in and out; a reload keeps
+// the screen in view; Continue leaves one entry in the Sessions list;
+// "Start again" after the end gives the title without a reload.
 //
 // KNIFEEDGE_PAGE_URL is the served page, KNIFEEDGE_BINARY the native
 // program (scripts/web-test.sh sets both).
@@ -114,7 +114,7 @@ for (const [width, height, insets] of [[412, 915, { top: 24, bottom: 34, left: 0
       await page.getByRole('button', { name: /^Language of the screen/ }).tap();
     });
 
-    await t.test('a tap on the screen at the title moves on; a double tap zooms it in and out', async () => {
+    await t.test('a tap on the screen at the title moves on; a double tap and a pinch zoom it in and out', async () => {
       await page.locator('#screen-area').tap();
       await waits(++state.keys);
       assert.equal(await page.evaluate(() => document.getElementById('screen-area').dataset.zoom || '1'), '1');
@@ -127,6 +127,22 @@ for (const [width, height, insets] of [[412, 915, { top: 24, bottom: 34, left: 0
       await page.locator('#screen-area').tap({ position: { x: 40, y: 40 } });
       await page.locator('#screen-area').tap({ position: { x: 40, y: 40 } });
       assert.equal(await page.locator('#screen-area').getAttribute('data-zoom'), '1');
+      // Two fingers drawn apart zoom it in; drawn together, out again.
+      const area = await page.locator('#screen-area').boundingBox();
+      const [cx, cy] = [area.x + area.width / 2, area.y + area.height / 2];
+      const fingers = (apart) => [{ x: cx - apart, y: cy, id: 1 }, { x: cx + apart, y: cy, id: 2 }];
+      const pinch = async (from, to) => {
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: fingers(from) });
+        for (let step = 1; step <= 5; ++step)
+          await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: fingers(from + (to - from) * step / 5) });
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      };
+      await pinch(20, 80);
+      const pinched = Number(await page.locator('#screen-area').getAttribute('data-zoom'));
+      assert.ok(pinched > 3 && pinched < 5, `pinched to ${pinched}`);
+      await pinch(80, 20);
+      assert.equal(await page.locator('#screen-area').getAttribute('data-zoom'), '1');
+      assert.equal(await page.evaluate(() => window.Module.knifeedge.waitingAfterKeys), state.keys, 'a pinch was a key');
     });
 
     await t.test('the Sessions list: 48 px targets, and Continue leaves one entry', async () => {
