@@ -40,7 +40,9 @@
     const p = Math.min(100, Math.max(Number(brightness.min), Math.round(percent)));
     brightness.value = String(p);
     brightness.setAttribute('aria-valuetext', p + ' %');
-    root.style.setProperty('--night-brightness', String(p / 100));
+    // Full brightness is the page's own; a change restyles the whole page.
+    if (p === 100) root.style.removeProperty('--night-brightness');
+    else root.style.setProperty('--night-brightness', String(p / 100));
   }
 
   toggle.addEventListener('click', function () {

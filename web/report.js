@@ -42,12 +42,20 @@
   const title = document.createElement('h2');
   title.textContent = 'Figuring report';
   bar.append(back, print, saveHere, title);
-  // Scripts stay off in the report (it has none); the page may print it.
-  const frame = document.createElement('iframe');
-  frame.id = 'report';
-  frame.title = 'Figuring report';
-  frame.setAttribute('sandbox', 'allow-same-origin allow-modals');
-  view.append(bar, frame);
+  view.append(bar);
+  // The report's frame, made when it is first shown (a frame costs the
+  // page's start a document of its own).  Scripts stay off in the report
+  // (it has none); the page may print it.
+  let frame = null;
+  function reportFrame() {
+    if (frame) return frame;
+    frame = document.createElement('iframe');
+    frame.id = 'report';
+    frame.title = 'Figuring report';
+    frame.setAttribute('sandbox', 'allow-same-origin allow-modals');
+    view.append(frame);
+    return frame;
+  }
   const results = document.getElementById('download-results');
   controls.insertBefore(save, results ? results.nextSibling : null);
   controls.insertBefore(show, save);
@@ -92,7 +100,7 @@
     const html = report();
     if (!html) return;
     scrolled = window.scrollY;
-    frame.srcdoc = html;
+    reportFrame().srcdoc = html;
     view.hidden = false;
     document.documentElement.classList.add('report-open');
     show.setAttribute('aria-expanded', 'true');
@@ -100,7 +108,7 @@
   });
   back.addEventListener('click', close);
   print.addEventListener('click', function () {
-    if (frame.contentWindow) frame.contentWindow.print();
+    if (frame && frame.contentWindow) frame.contentWindow.print();
   });
   function saveReport() {
     const html = report();
@@ -109,6 +117,7 @@
   }
   save.addEventListener('click', saveReport);
   saveHere.addEventListener('click', function () {
+    if (!frame) return;
     window.Module.knifeedge.download(new Blob([frame.srcdoc], { type: 'text/html' }), 'knifeedge-report.html');
   });
   // Keys in the view are its own, never the program's; Escape goes back.
