@@ -12,7 +12,7 @@
 // as they stand there.  A kept session continued goes on in its own item,
 // so that the list keeps one entry for it; a file opened is a new one.  When the storage runs short, sessions without
 // work go first, then the oldest; each one that goes is named under the
-// screen.  Loaded after the page's own script, before the program.
+// screen.  Run after the page's own script, before the program.
 (function () {
   'use strict';
   const page = window.Module.knifeedge;
