@@ -110,15 +110,16 @@
   print.addEventListener('click', function () {
     if (frame && frame.contentWindow) frame.contentWindow.print();
   });
+  function reportName() { return window.Module.knifeedge.reportName || 'knifeedge-report.html'; }
   function saveReport() {
     const html = report();
     if (!html) return;
-    window.Module.knifeedge.download(new Blob([html], { type: 'text/html' }), 'knifeedge-report.html');
+    window.Module.knifeedge.download(new Blob([html], { type: 'text/html' }), reportName());
   }
   save.addEventListener('click', saveReport);
   saveHere.addEventListener('click', function () {
     if (!frame) return;
-    window.Module.knifeedge.download(new Blob([frame.srcdoc], { type: 'text/html' }), 'knifeedge-report.html');
+    window.Module.knifeedge.download(new Blob([frame.srcdoc], { type: 'text/html' }), reportName());
   });
   // Keys in the view are its own, never the program's; Escape goes back.
   window.addEventListener('keydown', function (e) {

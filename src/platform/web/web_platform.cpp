@@ -201,6 +201,8 @@ void WebPlatform::wait_for_start_again() {
     presented_.reset();
     text_told_ = false;
     shown_ = false;
+    // The new session is typed, not replayed: the switch names its tester.
+    replayed_fixed_source_.reset();
 }
 
 void WebPlatform::take_page_replay() {
@@ -216,6 +218,7 @@ void WebPlatform::take_page_replay() {
         page_session_problem(error);
         return;
     }
+    replayed_fixed_source_ = items->fixed_source();
     replay(std::vector<ScriptItem>(items->begin(), items->end()));
 }
 
