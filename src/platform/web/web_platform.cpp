@@ -72,26 +72,30 @@ void WebPlatform::present(const Frame& frame) {
         palette_told_ = true;
         page_show_palette(&colours[0][0]);
     }
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    rgba_.resize(bytes);
-    std::uint8_t* out = rgba_.data();
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = frame.attrs + static_cast<std::ptrdiff_t>(y) * frame.width_px;
-        for (int x = 0; x < width; ++x, out += 4) std::copy_n(colours[row[x] & 0x0F], 4, out);
-    }
+    // Each pixel one word of its four bytes, as they lie in memory.
+    std::uint32_t words[16];
+    std::memcpy(words, colours, sizeof words);
     // The page's night view: the same pixels through its levels of red.
     std::uint8_t night[16][4];
-    if (page_night_colours(&night[0][0])) {
-        night_rgba_.resize(bytes);
-        std::uint8_t* shown = night_rgba_.data();
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* row = frame.attrs + static_cast<std::ptrdiff_t>(y) * frame.width_px;
-            for (int x = 0; x < width; ++x, shown += 4) std::copy_n(night[row[x] & 0x0F], 4, shown);
+    const bool night_view = page_night_colours(&night[0][0]);
+    std::uint32_t night_words[16];
+    std::memcpy(night_words, night, sizeof night_words);
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    rgba_.resize(pixels);
+    if (night_view) night_rgba_.resize(pixels);
+    std::uint32_t* out = rgba_.data();
+    std::uint32_t* shown = night_view ? night_rgba_.data() : nullptr;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = frame.attrs + static_cast<std::ptrdiff_t>(y) * frame.width_px;
+        for (int x = 0; x < width; ++x) out[x] = words[row[x] & 0x0F];
+        if (shown) {
+            for (int x = 0; x < width; ++x) shown[x] = night_words[row[x] & 0x0F];
+            shown += width;
         }
-        page_show_frame(night_rgba_.data(), rgba_.data(), width, height);
-    } else {
-        page_show_frame(rgba_.data(), rgba_.data(), width, height);
+        out += width;
     }
+    const auto* own = reinterpret_cast<const std::uint8_t*>(rgba_.data());
+    page_show_frame(night_view ? reinterpret_cast<const std::uint8_t*>(night_rgba_.data()) : own, own, width, height);
     shown_ = true;
     shown_generation_ = frame.generation;
 }

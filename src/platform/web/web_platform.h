@@ -77,8 +77,10 @@ private:
     int keys_taken_reported_ = -1;
     bool shown_ = false;
     std::uint64_t shown_generation_ = 0;
-    std::vector<std::uint8_t> rgba_;
-    std::vector<std::uint8_t> night_rgba_;
+    // The frame's pixels, red, green, blue and alpha bytes in each word;
+    // and as the page's night view shows them.
+    std::vector<std::uint32_t> rgba_;
+    std::vector<std::uint32_t> night_rgba_;
     std::uint8_t told_palette_[16][4] = {};
     bool palette_told_ = false;
     // The frame last presented: its pointers stay valid while the screen
