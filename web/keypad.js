@@ -5,14 +5,16 @@
 // digits, ".", "-", Backspace, Enter and a key that stands for any key
 // (the space bar) at the title, the table and the curve.
 //
-// The pad stands beside the screen in landscape and under it in portrait
-// (keypad.css), shown at first where touch is the primary pointer; the
-// "Key pad" button shows or hides it on any device.  The page's fit() asks
-// window.knifeedgeKeypad how much room the pad takes from the screen.
+// The pad stands under the prompt line, beside the screen in landscape and
+// under it in portrait (the page's styles), shown at first where touch is the
+// primary pointer; the "Key pad" button shows or hides it on any device.
+// The page's fit() asks window.knifeedgeKeypad whether the screen fills
+// the width.
 //
-// The script runs in the page's head, so that nothing of the page is drawn
-// before the pad is in place: the pad is built when the page first fits the
-// screen, or when the page has been read, whichever comes first.
+// The script runs before the page's own script, so that the screen is
+// never drawn without the pad in place: the pad is built when the page
+// first fits the screen, or when the page has been read, whichever comes
+// first.
 (function () {
   'use strict';
   const touchFirst = window.matchMedia('(pointer: coarse)');
@@ -24,14 +26,8 @@
   document.addEventListener('DOMContentLoaded', parts);
 
   function build() {
-    const area = document.getElementById('screen-area');
+    const side = document.getElementById('side');
     const controls = document.getElementById('controls');
-
-    // The screen and the pad side by side, or one above the other.
-    const stage = document.createElement('div');
-    stage.id = 'stage';
-    area.parentNode.insertBefore(stage, area);
-    stage.appendChild(area);
 
     const pad = document.createElement('div');
     pad.id = 'keypad';
@@ -53,7 +49,7 @@
       if (kind) button.className = kind;
       pad.appendChild(button);
     }
-    stage.appendChild(pad);
+    side.insertBefore(pad, document.getElementById('start-again'));
 
     function send(key) {
       document.dispatchEvent(new KeyboardEvent('keydown', { key: key, bubbles: true, cancelable: true }));
@@ -98,7 +94,7 @@
       window.dispatchEvent(new Event('resize'));
     });
     show(touchFirst.matches);
-    return { pad: pad, stage: stage };
+    return { pad: pad };
   }
 
   window.knifeedgeKeypad = {
@@ -108,15 +104,7 @@
     fillsWidth: function () {
       return touchFirst.matches || document.documentElement.clientWidth < 640;
     },
-    // CSS pixels that the pad takes from the screen's room: its width when
-    // it stands beside the screen, its height when under it.
-    room: function () {
-      const { pad, stage } = parts();
-      if (pad.hidden) return { width: 0, height: 0 };
-      const box = pad.getBoundingClientRect();
-      const margin = 8;
-      return getComputedStyle(stage).flexDirection === 'row'
-        ? { width: box.width + margin, height: 0 } : { width: 0, height: box.height + margin };
-    },
+    // The pad, built at the first call.
+    pad: function () { return parts().pad; },
   };
 })();

@@ -1,5 +1,5 @@
-// The page's language switch, "Deutsch / English" beside the page's
-// heading, above the screen.  The choice is kept in the browser's storage
+// The page's language switch at the top of the page: a button that names
+// the language and opens the choice of "Deutsch" and "English" under it.  The choice is kept in the browser's storage
 // (knifeedge.language) and the program takes it each time its dialogue
 // starts (src/platform/web/web_language.cpp): at the page's start, and when
 // a session is continued or opened; never in the middle of a session.
@@ -15,6 +15,8 @@
     try { return window.localStorage.getItem(item) === 'en' ? 'en' : 'de'; } catch (e) { return 'de'; }
   }
   const group = document.getElementById('language');
+  const button = document.getElementById('language-button');
+  const choices = document.getElementById('language-choices');
   const note = document.getElementById('language-note');
   let chosen = storedChoice();
   // The language of the dialogue running now; the program may have started
@@ -22,11 +24,25 @@
   let inForce = window.Module && window.Module.knifeedge.waitingAfterKeys !== null ? chosen : null;
   document.getElementById('language-' + chosen).checked = true;
 
+  function open(shown) {
+    choices.hidden = !shown;
+    button.setAttribute('aria-expanded', String(shown));
+  }
+  function name() {
+    button.textContent = names[chosen];
+    button.setAttribute('aria-label', 'Language of the screen: ' + names[chosen]);
+  }
+  name();
+  button.addEventListener('click', function () { open(choices.hidden); });
+  document.addEventListener('click', function (e) { if (!group.contains(e.target)) open(false); });
+
   function showNote() {
     note.textContent = inForce && chosen !== inForce ? ' (' + names[chosen] + ' from the next start)' : '';
   }
   function choose(code) {
     chosen = code;
+    name();
+    open(false);
     try { window.localStorage.setItem(item, code); } catch (e) { /* kept for this page only */ }
     const program = window.Module && window.Module.knifeedge;
     if (inForce && program && program.waitingAfterKeys === 0 && !program.pendingReplay && !program.ended) {
@@ -49,7 +65,11 @@
     },
   };
 
-  window.addEventListener('keydown', function (e) { if (group.contains(e.target)) e.stopPropagation(); }, true);
+  window.addEventListener('keydown', function (e) {
+    if (!group.contains(e.target)) return;
+    e.stopPropagation();
+    if (e.key === 'Escape') { open(false); button.focus(); }
+  }, true);
   // After a click the keys go to the program again, the very next one too.
   group.addEventListener('click', function (e) {
     if (e.detail > 0 && group.contains(document.activeElement)) document.activeElement.blur();

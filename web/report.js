@@ -1,6 +1,8 @@
 // The figuring report of the tests kept in this browser: "Report" shows it
-// under the screen (and hides it again), "Download report" saves it as one
-// HTML file.  The program itself makes it (Module._knifeedge_report, the
+// in a view of its own over the whole page, with "Back" to the program,
+// "Print" and "Download report" (which saves it as one HTML file; the
+// button beside "Report" does so too).  In the night view the report is
+// shown through the page's red filter; it prints in its own colours.  The program itself makes it (Module._knifeedge_report, the
 // same analysis as `knifeedge report -o`) from the results CSV of every
 // session the page keeps, as the native report reads every results file
 // of the sessions folder.
@@ -18,17 +20,47 @@
   const note = document.createElement('p');
   note.id = 'report-note';
   note.setAttribute('role', 'status');
-  const frame = document.createElement('iframe');
-  frame.id = 'report';
-  frame.title = 'Figuring report';
-  frame.setAttribute('sandbox', '');
-  frame.hidden = true;
-  frame.style.cssText = 'width: 100%; height: 80vh; border: 1px solid #888; background: #fff';
+  // The view: a bar of buttons and the report under it, the full height.
+  const view = document.createElement('section');
+  view.id = 'report-view';
+  view.setAttribute('aria-label', 'Figuring report');
+  view.hidden = true;
+  const bar = document.createElement('div');
+  bar.id = 'report-bar';
+  const back = document.createElement('button');
+  back.type = 'button';
+  back.id = 'report-back';
+  back.textContent = '\u2190 Back';
+  const print = document.createElement('button');
+  print.type = 'button';
+  print.id = 'print-report';
+  print.textContent = 'Print';
+  const saveHere = document.createElement('button');
+  saveHere.type = 'button';
+  saveHere.id = 'download-shown-report';
+  saveHere.textContent = 'Download report';
+  const title = document.createElement('h2');
+  title.textContent = 'Figuring report';
+  bar.append(back, print, saveHere, title);
+  view.append(bar);
+  // The report's frame, made when it is first shown (a frame costs the
+  // page's start a document of its own).  Scripts stay off in the report
+  // (it has none); the page may print it.
+  let frame = null;
+  function reportFrame() {
+    if (frame) return frame;
+    frame = document.createElement('iframe');
+    frame.id = 'report';
+    frame.title = 'Figuring report';
+    frame.setAttribute('sandbox', 'allow-same-origin allow-modals');
+    view.append(frame);
+    return frame;
+  }
   const results = document.getElementById('download-results');
   controls.insertBefore(save, results ? results.nextSibling : null);
   controls.insertBefore(show, save);
   controls.appendChild(note);
-  controls.parentNode.insertBefore(frame, controls.nextSibling);
+  document.body.appendChild(view);
 
   // Every session's results kept in the browser, the oldest first, as
   // { name, csv }; the running session's as it stands now.  A continued
@@ -52,19 +84,48 @@
     note.textContent = '';
     return module.knifeedge.reportHtml;
   }
-  // "Report" shows the report as it stands now; pressed again, hides it.
+  // "Report" opens the view with the report as it stands now; "Back"
+  // closes it, the page where it was.
+  let scrolled = 0;
+  function close() {
+    view.hidden = true;
+    document.documentElement.classList.remove('report-open');
+    show.setAttribute('aria-expanded', 'false');
+    window.scrollTo(0, scrolled);
+    show.focus();
+  }
+  show.setAttribute('aria-expanded', 'false');
   show.addEventListener('click', function () {
-    if (!frame.hidden) { frame.hidden = true; show.setAttribute('aria-expanded', 'false'); return; }
+    if (!view.hidden) { close(); return; }
     const html = report();
     if (!html) return;
-    frame.srcdoc = html;
-    frame.hidden = false;
+    scrolled = window.scrollY;
+    reportFrame().srcdoc = html;
+    view.hidden = false;
+    document.documentElement.classList.add('report-open');
     show.setAttribute('aria-expanded', 'true');
+    back.focus();
   });
-  save.addEventListener('click', function () {
+  back.addEventListener('click', close);
+  print.addEventListener('click', function () {
+    if (frame && frame.contentWindow) frame.contentWindow.print();
+  });
+  function reportName() { return window.Module.knifeedge.reportName || 'knifeedge-report.html'; }
+  function saveReport() {
     const html = report();
     if (!html) return;
-    const name = window.Module.knifeedge.reportName || 'knifeedge-report.html';
-    window.Module.knifeedge.download(new Blob([html], { type: 'text/html' }), name);
+    window.Module.knifeedge.download(new Blob([html], { type: 'text/html' }), reportName());
+  }
+  save.addEventListener('click', saveReport);
+  saveHere.addEventListener('click', function () {
+    if (!frame) return;
+    window.Module.knifeedge.download(new Blob([frame.srcdoc], { type: 'text/html' }), reportName());
   });
+  // Keys in the view are its own, never the program's; Escape goes back.
+  window.addEventListener('keydown', function (e) {
+    if (!view.hidden) {
+      e.stopPropagation();
+      if (e.key === 'Escape') close();
+    }
+  }, true);
 })();

@@ -9,9 +9,10 @@
 // "Continue last session" takes the newest session that holds work.  A
 // session continued (or opened from a file) is replayed by the program
 // from its start, and its results begin with the earlier session's blocks
-// as they stand there.  When the storage runs short, sessions without
+// as they stand there.  A kept session continued goes on in its own item,
+// so that the list keeps one entry for it; a file opened is a new one.  When the storage runs short, sessions without
 // work go first, then the oldest; each one that goes is named under the
-// screen.  Loaded after the page's own script, before the program.
+// screen.  Run after the page's own script, before the program.
 (function () {
   'use strict';
   const page = window.Module.knifeedge;
@@ -20,7 +21,6 @@
   const sessionsWithWorkKept = 200;
   const maxSessionBytes = 1 << 20;
   const controls = document.getElementById('controls');
-  const canvas = document.getElementById('screen');
   const continueButton = document.getElementById('continue-session');
   const resultsButton = document.getElementById('download-results');
   const note = document.getElementById('session-note');
@@ -115,6 +115,9 @@
   let keysKept = 0;
   let earlierResults = '';
   let results = '';
+  // The kept session that the running one continues, whose item it takes
+  // over once it holds work.
+  let continuing = '';
   let storageFailed = false;
 
   function storageProblem(e) {
@@ -175,6 +178,11 @@
   }
   let limitKept = false;
   function keep() {
+    // While a continued session is replayed its item already holds more.
+    if (keptName === continuing) {
+      const before = stored(sessionPrefix + keptName);
+      if (before.length > kept.length && before.startsWith(kept)) return;
+    }
     if (!put(sessionPrefix + keptName, kept)) return;
     put(lastSessionItem, keptName);
     // The limit is looked after once, when the run's item is new.
@@ -194,12 +202,26 @@
     ++keysKept;
     kept += text;
     if (!keptName && holdsWork(kept)) {
-      keptName = newSessionName();
+      keptName = continuing && stored(sessionPrefix + continuing) !== '' ? continuing : newSessionName();
       continueButton.hidden = true;
     }
     if (keptName) keep();
   };
   page.sessionRestart = function () { keysKept = 0; };
+  // A new session after the end ("Start again"): nothing of the last one
+  // goes on in it.
+  page.sessionStartAfresh = function () {
+    kept = '';
+    keptName = '';
+    keysKept = 0;
+    earlierResults = '';
+    results = '';
+    continuing = '';
+    limitKept = false;
+    page.resultsCsv = '';
+    showSessions();
+    updateContinue();
+  };
   page.sessionProblem = function (text) {
     tell(text);
     updateContinue();
@@ -247,6 +269,7 @@
     continueButton.hidden = true;
     if (keysKept === 0 && !page.ended) {
       earlierResults = from ? stored(resultsPrefix + from) : '';
+      continuing = from || '';
       page.pendingReplay = { name: name, text: text };
       if (page.wakeProgram) page.wakeProgram();
       return;
@@ -270,6 +293,7 @@
     let r = null;
     try { r = JSON.parse(waiting); } catch (e) { return; }
     earlierResults = r.from ? stored(resultsPrefix + r.from) : '';
+    continuing = r.from || '';
     page.pendingReplay = { name: r.name, text: binaryToBytes(r.bytes) };
   })();
   page.pendingReplay = page.pendingReplay || null;
@@ -318,7 +342,7 @@
   // named after the running session.
   document.getElementById('save-picture').addEventListener('click', function () {
     const name = keptName || timestamp(new Date());
-    canvas.toBlob(function (blob) { if (blob) download(blob, 'knifeedge-' + name + '.png'); }, 'image/png');
+    page.screenPicture(function (blob) { if (blob) download(blob, 'knifeedge-' + name + '.png'); });
   });
 
   // ---- The Sessions list.

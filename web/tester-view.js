@@ -36,9 +36,11 @@
     '<p class="tester-star"><label>Defocus, waves P-V (outside focus positive) ' +
     '<input type="range" id="tester-defocus" min="-12" max="12" step="0.25" value="4"></label> ' +
     '<output id="tester-defocus-value"></output></p>' +
-    '<canvas id="tester-canvas" width="256" height="256" role="img" aria-label="The mirror as the tester shows it"></canvas>' +
+    '<canvas id="tester-canvas" class="night-picture" width="256" height="256" role="img" aria-label="The mirror as the tester shows it"></canvas>' +
     '<p id="tester-note" role="status"></p>';
-  controls.parentNode.insertBefore(view, controls.nextSibling);
+  // The page's place for panels, where the night view reaches them too.
+  const panels = document.getElementById('panels');
+  if (panels) panels.appendChild(view); else controls.parentNode.insertBefore(view, controls.nextSibling);
   const $ = function (id) { return document.getElementById(id); };
   const canvas = $('tester-canvas');
   const context = canvas.getContext('2d');

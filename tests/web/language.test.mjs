@@ -1,4 +1,4 @@
-// The page's "Deutsch / English" switch in headless Chromium: German at the
+// The page's language switch in headless Chromium, opened by its button: German at the
 // first start; English chosen at the title starts the program again in
 // English at once and stays chosen across a reload; chosen in the middle of
 // a session it waits for the next start and the screen stays as it is;
@@ -96,6 +96,7 @@ test('the language switch', { timeout: 180000 }, async (t) => {
   });
 
   await t.test('English chosen at the title starts the program again in English, also after a reload', async () => {
+    await page.click('#language-button');
     await Promise.all([page.waitForEvent('load'), page.click('#language-en')]);
     await waitsAfter(0);
     assert.equal(await canvasDiffers(page, screens.englishTitle), null);
@@ -110,6 +111,7 @@ test('the language switch', { timeout: 180000 }, async (t) => {
     taken = await type(toTable, 0);
     assert.equal(await canvasDiffers(page, screens.englishTable), null);
     await page.evaluate(() => { window.stillThisPage = true; });
+    await page.click('#language-button');
     await page.click('#language-de');
     assert.match(await page.textContent('#language-note'), /Deutsch from the next start/);
     taken = await type('k', taken);
@@ -118,6 +120,7 @@ test('the language switch', { timeout: 180000 }, async (t) => {
   });
 
   await t.test('keys typed on the switch do not reach the program', async () => {
+    await page.click('#language-button');
     await page.focus('#language-de');
     await page.keyboard.press('1');
     await page.keyboard.press('Enter');

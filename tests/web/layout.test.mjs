@@ -1,8 +1,9 @@
 // The page's layout on phones and on the desktop, in headless Chromium: on
 // a touch screen of 360 x 640 or 412 x 915 held upright the screen takes at
 // least 95 % of the width with the key pad under it, held sideways (915 x
-// 412) the pad stands beside it, at a whole number of device pixels per
-// screen pixel where that fits; nothing reaches out sideways, every key of
+// 412) the pad stands beside it and the screen takes the height under the
+// switches, at a whole number of device pixels per screen pixel where that
+// comes within 5 % of the room; nothing reaches out sideways, every key of
 // the pad is at least 48 x 48 CSS pixels, takes no double-tap zoom and
 // shows its press, and the explanatory text comes after the pad.  On the
 // desktop the pad is hidden until its button shows it, and hidden again.
@@ -30,7 +31,7 @@ function measure() {
   return {
     width, height: window.innerHeight, scrollWidth: document.documentElement.scrollWidth, dpr: window.devicePixelRatio,
     screen: box(document.getElementById('screen-area')), pad: box(document.getElementById('keypad')),
-    about: box(document.getElementById('about')), help: box(document.getElementById('keys')),
+    top: box(document.getElementById('top-bar')), about: box(document.getElementById('about')), help: box(document.getElementById('keys')),
     rendering: getComputedStyle(document.getElementById('screen')).imageRendering, outside, keys,
   };
 }
@@ -71,10 +72,8 @@ test('the page on a phone, upright and sideways', { timeout: 120000 }, async (t)
       } else {
         assert.ok(m.pad.left >= m.screen.right, 'the pad is not beside the screen');
         assert.ok(m.pad.bottom <= m.height, 'the pad reaches below the viewport');
-        // Two device pixels per screen pixel fit here, and come within 5 % of
-        // the height: the text is drawn sharp.
-        assert.equal(devicePx, 2 * 640);
-        assert.equal(m.rendering, 'pixelated');
+        // The screen takes the height under the switches.
+        assert.ok(m.screen.height >= 0.95 * (m.height - m.top.bottom), `the screen is ${m.screen.height} px high`);
       }
       assert.ok(m.about.top >= m.pad.bottom && m.help.top >= m.pad.bottom, 'the explanatory text comes before the pad');
     });

@@ -1,8 +1,8 @@
 // The guide's picture of the page on a phone: the built site served, the
 // keys of a key file tapped on the key pad of a 320 x 568 touch screen at
 // two device pixels per CSS pixel (so that the screen is drawn at one
-// device pixel per screen pixel), and the program's screen with the pad
-// under it saved as a PNG, the cursor lit.  scripts/guide-pictures.sh runs it.
+// device pixel per screen pixel), and the stage (the program's screen, the
+// prompt line and the pad under them) saved as a PNG, the cursor lit.  scripts/guide-pictures.sh runs it.
 //
 //   node tests/web/page-picture.mjs SITE_DIR KEYS_FILE OUT.png
 import fs from 'node:fs';

@@ -7,8 +7,9 @@
 // screen is scaled by whole factors; waiting costs the browser almost nothing
 // and a key ends the wait at once; "Download results" saves the CSV the
 // native program writes for the same keys, and "Report" shows (and
-// "Download report" saves) the report the native program makes of it; choice 5
-// leaves the end message, and a reload starts a new session (a ten-zone
+// "Download report" saves) the report the native program makes of it, in a
+// view of its own that "Back" leaves; choice 5 leaves the end message, and a
+// reload starts a new session (a ten-zone
 // paraboloid, compared as well); nothing is fetched from anywhere but the
 // page's own server.
 //
@@ -40,7 +41,7 @@ const shotNames = ['title', 'table', 'curve', 'menu after F1'];
 const secondSession = '\n254\n1524\n10\n-1\n' + '\n'.repeat(10) +
   '0.0137\n0.1129\n0.2718\n0.4321\n0.6543\n0.8765\n1.1213\n1.3141\n1.5926\n1.9283\n2.5\n1<shot> 2<shot> \n';
 const secondShotNames = ['ten-zone table', 'ten-zone curve'];
-const endMessage = 'The program has ended. Reload the page to start it again.';
+const endMessage = 'The program has ended. "Start again" starts a new session.';
 
 // Processor time of the whole browser, in clock ticks: the process whose
 // command line names the profile folder and every process below it.
@@ -188,14 +189,19 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
     assert.match(shown, /<svg/);
     const [download] = await Promise.all([
       page.waitForEvent('download', { timeout: 10000 }),
-      page.click('#download-report'),
+      page.click('#download-shown-report'),
     ]);
     // Named by the mirror the session typed and the browser's day.
     const day = await page.evaluate(() => { const d = new Date(); return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`; });
     assert.match(download.suggestedFilename(), new RegExp(`^knifeedge-report-D[0-9.]+-F[0-9.]+-${day}\\.html$`));
     assert.equal(fs.readFileSync(await download.path(), 'utf8'), shown);
-    await page.click('#show-report');
+    await page.click('#report-back');
     assert.equal(await page.locator('#report').isVisible(), false);
+    const [again] = await Promise.all([
+      page.waitForEvent('download', { timeout: 10000 }),
+      page.click('#download-report'),
+    ]);
+    assert.equal(fs.readFileSync(await again.path(), 'utf8'), shown);
   });
 
   await t.test('the tones come in the order and the lengths of the headless run', async () => {
@@ -282,7 +288,7 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
     assert.equal(shown, fs.readFileSync(html, 'utf8'));
     assert.match(shown, /254/, 'the ten-zone mirror of the running session');
     assert.match(shown, /200/, 'the mirror of the session before the reload');
-    await page.click('#show-report');
+    await page.click('#report-back');
   });
 
   await t.test('at a prompt a cursor blinks where the next character goes, and the canvas is the dump', async () => {
@@ -343,8 +349,8 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
 // headless to the same screen, the saved picture is the screen's own 640 x
 // 480 pixels, keys on the buttons never reach the program, a session file
 // opened from the disk that ended with choice 5 resumes at the menu, a
-// second tab keeps its own session beside the first one's, and a continued
-// session keeps the earlier session's tests after that one is deleted.
+// second tab keeps its own session beside the first one's, and a session
+// continued from the list goes on in its own entry with its earlier tests.
 test('a kept session in the page', { timeout: 180000 }, async (t) => {
   assert.ok(pageUrl, 'KNIFEEDGE_PAGE_URL is not set (run scripts/web-test.sh)');
   assert.ok(binary && fs.existsSync(binary), `no native program at "${binary}" (KNIFEEDGE_BINARY)`);
@@ -450,7 +456,8 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
 
   await t.test('the Sessions list shows each session newest first with its mirror and tests, and its results', async () => {
     const rows = await page.$$eval('#sessions li', (items) => items.map((li) => li.textContent));
-    assert.ok(rows.length >= 2, JSON.stringify(rows));
+    // The session continued took up its own entry: one for both runs.
+    assert.equal(rows.length, 1, JSON.stringify(rows));
     assert.match(rows[0], /^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \u2014 200 mm, f 1200 mm, 4 zones \u2014 1 test \(this one\) Continue Save session Download results Delete$/);
     const starts = rows.map((r) => r.slice(0, 19));
     assert.deepEqual(starts, [...starts].sort().reverse(), 'newest first');
@@ -578,11 +585,13 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
     ++keysTaken;
     await programWaits();
 
-    // The earlier session deleted from the list, a new test (the curve and
-    // a new magnification): the results still begin with the earlier ones.
+    // The session goes on in its own entry, which cannot be deleted while
+    // it runs; a new test (the curve and a new magnification): the results
+    // still begin with the earlier ones.
     const running = await page.evaluate(() => window.localStorage.getItem('knifeedge.last-session'));
-    assert.notEqual(running, name);
-    await page.click(`#sessions li[data-session="${name}"] button:text-is("Delete")`);
+    assert.equal(running, name);
+    assert.equal(await page.locator(`#sessions li[data-session="${name}"]`).count(), 1);
+    assert.equal(await page.locator(`#sessions li[data-session="${name}"] button:text-is("Delete")`).isDisabled(), true);
     for (const key of ['2', ' ', '3', 'Enter']) {
       await page.keyboard.press(key);
       ++keysTaken;

@@ -5,7 +5,8 @@
 // main menu instead: the dialogue starts again and the replay stops short of
 // that key.  Each start of the dialogue takes the language the page's
 // switch names at that moment, and the tester its switch "Fixed source"
-// names, unless it replays a session, whose file names its own.
+// names, unless it replays a session, whose file names its own.  After the
+// end, "Start again" on the page begins a new session at the title.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,12 +37,14 @@ int main() {
             switched_on = page_fixed_source_at_start();
             run_dialogue(*screen, results.listener(), texts,
                          [&] { return fixed() ? LightSource::fixed : LightSource::moving; });
-            if (!platform.last_key_was_replayed()) break;
-            platform.replay_again_without_last_key();
+            if (platform.last_key_was_replayed()) {
+                platform.replay_again_without_last_key();
+            } else {
+                page_program_ended();
+                platform.wait_for_start_again();
+            }
             keys.restart();
             page_session_restart();
         }
     }
-    page_program_ended();
-    return 0;
 }

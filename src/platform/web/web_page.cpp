@@ -9,8 +9,26 @@ namespace knifeedge {
 
 namespace {
 
-EM_JS(void, js_show_frame, (const std::uint8_t* rgba, int width_px, int height_px), {
-    Module.knifeedge.showFrame(HEAPU8.subarray(rgba, rgba + width_px * height_px * 4), width_px, height_px);
+EM_JS(void, js_show_frame, (const std::uint8_t* shown, const std::uint8_t* own, int width_px, int height_px), {
+    const bytes = width_px * height_px * 4;
+    Module.knifeedge.showFrame(HEAPU8.subarray(shown, shown + bytes), width_px, height_px, HEAPU8.subarray(own, own + bytes));
+});
+
+EM_JS(int, js_night_colours, (std::uint8_t* rgba16), {
+    const colours = Module.knifeedge.nightColours ? Module.knifeedge.nightColours() : null;
+    if (!colours) return 0;
+    HEAPU8.set(colours, rgba16);
+    return 1;
+});
+
+EM_JS(void, js_show_palette, (const std::uint8_t* rgba16), {
+    if (Module.knifeedge.showPalette) Module.knifeedge.showPalette(HEAPU8.slice(rgba16, rgba16 + 64));
+});
+
+EM_JS(int, js_take_start_again, (), {
+    const asked = Module.knifeedge.startAgainAsked === true;
+    Module.knifeedge.startAgainAsked = false;
+    return asked ? 1 : 0;
 });
 
 EM_JS(void, js_show_cursor,
@@ -24,6 +42,13 @@ EM_JS(void, js_hide_cursor, (), {
 
 EM_JS(void, js_start_tone, (float freq_hz, float duration_ticks, double duration_s), {
     Module.knifeedge.startTone(freq_hz, duration_ticks, duration_s);
+});
+
+EM_JS(void, js_screen_text,
+      (const char* lines, int length, int reading_line, int cursor_row, int cursor_col, int keys_taken), {
+    if (!Module.knifeedge.showText) return;
+    Module.knifeedge.showText(new TextDecoder().decode(HEAPU8.subarray(lines, lines + length)), reading_line !== 0,
+                              cursor_row, cursor_col, keys_taken);
 });
 
 EM_JS(void, js_waiting_for_key, (int keys_taken), {
@@ -95,7 +120,11 @@ std::string replay_part(int part) {
 
 }  // namespace
 
-void page_show_frame(const std::uint8_t* rgba, int width_px, int height_px) { js_show_frame(rgba, width_px, height_px); }
+void page_show_frame(const std::uint8_t* shown, const std::uint8_t* own, int width_px, int height_px) {
+    js_show_frame(shown, own, width_px, height_px);
+}
+
+bool page_night_colours(std::uint8_t* rgba16) { return js_night_colours(rgba16) != 0; }
 
 void page_show_cursor(int x_px, int y_px, int width_px, int height_px, int red, int green, int blue,
                       int half_period_ms) {
@@ -104,8 +133,17 @@ void page_show_cursor(int x_px, int y_px, int width_px, int height_px, int red, 
 
 void page_hide_cursor() { js_hide_cursor(); }
 
+void page_show_palette(const std::uint8_t* rgba16) { js_show_palette(rgba16); }
+
+bool page_take_start_again() { return js_take_start_again() != 0; }
+
 void page_start_tone(float freq_hz, float duration_ticks, double duration_s) {
     js_start_tone(freq_hz, duration_ticks, duration_s);
+}
+
+void page_screen_text(const std::string& lines, bool reading_line, int cursor_row, int cursor_col, int keys_taken) {
+    js_screen_text(lines.data(), static_cast<int>(lines.size()), reading_line ? 1 : 0, cursor_row, cursor_col,
+                   keys_taken);
 }
 
 void page_waiting_for_key(int keys_taken) { js_waiting_for_key(keys_taken); }

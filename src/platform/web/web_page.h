@@ -11,8 +11,19 @@
 namespace knifeedge {
 
 // Puts width_px x height_px pixels (bytes red, green, blue, alpha, row by
-// row) into the canvas, resizing it when the size changed.
-void page_show_frame(const std::uint8_t* rgba, int width_px, int height_px);
+// row) into the canvas, resizing it when the size changed: `shown` as the
+// page shows them, `own` in the program's own colours (the same pixels
+// unless the page's night view maps the colours).
+void page_show_frame(const std::uint8_t* shown, const std::uint8_t* own, int width_px, int height_px);
+
+// The palette's 16 colours as the page's night view shows them, into
+// `rgba16` (red, green, blue, alpha each); false in the day view.
+bool page_night_colours(std::uint8_t* rgba16);
+
+// The 16 colours of the screen's palette (red, green, blue, alpha each) as
+// the frames that follow show them; said before the first frame and
+// whenever the palette changes.  The page maps them for its night view.
+void page_show_palette(const std::uint8_t* rgba16);
 
 // Shows the cursor over the canvas at a rectangle of screen pixels, in the
 // colour red, green, blue 0..255, lit first and blinking with the half
@@ -29,9 +40,20 @@ void page_start_tone(float freq_hz, float duration_ticks, double duration_s);
 // The program has returned: the page says so and how to start it again.
 void page_program_ended();
 
+// Whether the page has asked for a new session since the program ended;
+// the request is taken.
+bool page_take_start_again();
+
 // The program waits for a key, having taken `keys_taken` keys so far; said
 // once after each key, so that a driver of the page knows when to type on.
 void page_waiting_for_key(int keys_taken);
+
+// The text the screen shows, read back from its pixels as the headless
+// dumps read it: one UTF-8 line of 80 characters per text row, each ended
+// by a line break; whether the program reads a typed line, and the text
+// cursor's row and column from 1, and the keys the program has taken.  The
+// page shows the current prompt from it in large type.
+void page_screen_text(const std::string& lines, bool reading_line, int cursor_row, int cursor_col, int keys_taken);
 
 // Milliseconds of the page's clock.
 double page_now_ms();

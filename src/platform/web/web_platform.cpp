@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/web/web_keys.h"
 #include "platform/web/web_page.h"
 #include "screen/palette.h"
+#include "screen/screen_text.h"
 
 namespace knifeedge {
 
@@ -52,6 +54,7 @@ void WebPlatform::present(const Frame& frame) {
     if (frame.attrs == nullptr || frame.palette == nullptr) return;
     // While a session is replayed the program is about to draw again.
     if (!replay_keys_.empty()) return;
+    presented_ = frame;
     show_cursor(line_cursor(frame), *frame.palette);
     if (shown_ && frame.generation == shown_generation_) return;
     const int width = std::clamp(frame.width_px, 0, 640);
@@ -64,13 +67,35 @@ void WebPlatform::present(const Frame& frame) {
         colours[a][2] = level_to_8bit(c.b);
         colours[a][3] = 255;
     }
-    rgba_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    std::uint8_t* out = rgba_.data();
+    if (!palette_told_ || std::memcmp(colours, told_palette_, sizeof colours) != 0) {
+        std::memcpy(told_palette_, colours, sizeof colours);
+        palette_told_ = true;
+        page_show_palette(&colours[0][0]);
+    }
+    // Each pixel one word of its four bytes, as they lie in memory.
+    std::uint32_t words[16];
+    std::memcpy(words, colours, sizeof words);
+    // The page's night view: the same pixels through its levels of red.
+    std::uint8_t night[16][4];
+    const bool night_view = page_night_colours(&night[0][0]);
+    std::uint32_t night_words[16];
+    std::memcpy(night_words, night, sizeof night_words);
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    rgba_.resize(pixels);
+    if (night_view) night_rgba_.resize(pixels);
+    std::uint32_t* out = rgba_.data();
+    std::uint32_t* shown = night_view ? night_rgba_.data() : nullptr;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = frame.attrs + static_cast<std::ptrdiff_t>(y) * frame.width_px;
-        for (int x = 0; x < width; ++x, out += 4) std::copy_n(colours[row[x] & 0x0F], 4, out);
+        for (int x = 0; x < width; ++x) out[x] = words[row[x] & 0x0F];
+        if (shown) {
+            for (int x = 0; x < width; ++x) shown[x] = night_words[row[x] & 0x0F];
+            shown += width;
+        }
+        out += width;
     }
-    page_show_frame(rgba_.data(), width, height);
+    const auto* own = reinterpret_cast<const std::uint8_t*>(rgba_.data());
+    page_show_frame(night_view ? reinterpret_cast<const std::uint8_t*>(night_rgba_.data()) : own, own, width, height);
     shown_ = true;
     shown_generation_ = frame.generation;
 }
@@ -92,6 +117,7 @@ std::string WebPlatform::poll_key() {
     }
     if (keys_.empty() && last_poll_empty_) {
         if (keys_taken_ != keys_taken_reported_) {
+            tell_screen_text();
             page_waiting_for_key(keys_taken_);
             keys_taken_reported_ = keys_taken_;
         }
@@ -130,6 +156,25 @@ void WebPlatform::show_cursor(const std::optional<LineCursor>& cursor, const Pal
                      level_to_8bit(c.g), level_to_8bit(c.b), line_cursor_half_period_ms);
 }
 
+void WebPlatform::tell_screen_text() {
+    if (!presented_) return;
+    const Frame& f = *presented_;
+    if (text_told_ && f.generation == text_generation_ && f.reading_line == text_reading_line_ &&
+        f.cursor_row == text_cursor_row_ && f.cursor_col == text_cursor_col_ && (keys_taken_ == 0) == text_at_start_)
+        return;
+    text_at_start_ = keys_taken_ == 0;
+    text_told_ = true;
+    text_generation_ = f.generation;
+    text_reading_line_ = f.reading_line;
+    text_cursor_row_ = f.cursor_row;
+    text_cursor_col_ = f.cursor_col;
+    // Before the first key the page shows no prompt: the title asks for none.
+    std::string lines;
+    if (keys_taken_ > 0 || f.reading_line)
+        for (const auto& line : screen_text(f)) lines += line + '\n';
+    page_screen_text(lines, f.reading_line, f.cursor_row, f.cursor_col, keys_taken_);
+}
+
 void WebPlatform::replay(std::vector<ScriptItem> keys) {
     std::erase_if(keys, [](const ScriptItem& k) { return k.kind != ScriptItem::Kind::key || k.key.empty(); });
     replayed_ = keys;
@@ -144,7 +189,24 @@ void WebPlatform::replay_again_without_last_key() {
     keys_taken_ = 0;
     keys_taken_reported_ = -1;
     last_key_replayed_ = false;
+    // The next screen is a new one.
+    presented_.reset();
+    text_told_ = false;
     replay(std::move(again));
+}
+
+void WebPlatform::wait_for_start_again() {
+    while (!page_take_start_again()) page_sleep_until_key_ms(idle_wait_ms);
+    keys_.clear();
+    last_poll_empty_ = false;
+    keys_taken_ = 0;
+    keys_taken_reported_ = -1;
+    last_key_replayed_ = false;
+    presented_.reset();
+    text_told_ = false;
+    shown_ = false;
+    // The new session is typed, not replayed: the switch names its tester.
+    replayed_fixed_source_.reset();
 }
 
 void WebPlatform::take_page_replay() {

@@ -53,10 +53,17 @@ public:
     // one, are replayed once more, from the start.
     void replay_again_without_last_key();
 
+    // After the program has ended: sleeps until the page asks for a new
+    // session, then takes keys from the first again, none typed meanwhile.
+    void wait_for_start_again();
+
 private:
     void show_cursor(const std::optional<LineCursor>& cursor, const Palette& palette);
 
     void take_page_replay();
+    // Hands the page the text of the screen last presented, when it has
+    // changed since the page last had it.
+    void tell_screen_text();
 
     std::deque<ScriptItem> replay_keys_;
     std::vector<ScriptItem> replayed_;
@@ -70,7 +77,21 @@ private:
     int keys_taken_reported_ = -1;
     bool shown_ = false;
     std::uint64_t shown_generation_ = 0;
-    std::vector<std::uint8_t> rgba_;
+    // The frame's pixels, red, green, blue and alpha bytes in each word;
+    // and as the page's night view shows them.
+    std::vector<std::uint32_t> rgba_;
+    std::vector<std::uint32_t> night_rgba_;
+    std::uint8_t told_palette_[16][4] = {};
+    bool palette_told_ = false;
+    // The frame last presented: its pointers stay valid while the screen
+    // that polls for keys lives.
+    std::optional<Frame> presented_;
+    std::uint64_t text_generation_ = 0;
+    bool text_told_ = false;
+    bool text_reading_line_ = false;
+    int text_cursor_row_ = 0;
+    int text_cursor_col_ = 0;
+    bool text_at_start_ = false;
     double tone_end_ms_ = 0;
 };
 

@@ -37,7 +37,8 @@ add_custom_command(OUTPUT ${web_site_dir}/prompts.html
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/prompts.html
   VERBATIM)
 # The page's own scripts, styles and pictures beside it.
-set(web_page_files sessions.js report.js tester-view.js language.js keypad.js keypad.css offline.js wake-lock.js manifest.webmanifest
+set(web_page_files sessions.js report.js tester-view.js language.js keypad.js offline.js wake-lock.js manifest.webmanifest
+  night.js prompt-line.js screen-touch.js
   icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png)
 set(web_page_outputs "")
 foreach(file ${web_page_files})
