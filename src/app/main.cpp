@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/language_choice.h"
+#include "app/read_images_command.h"
 #include "app/report_command.h"
 #include "app/results_files.h"
 #include "app/session_setup.h"
@@ -40,6 +41,7 @@ constexpr std::string_view usage_head =
     "                 [--no-session | --session FILE] [--resume [FILE]]\n"
     "                 [--language de|en]\n"
     "       knifeedge report [--json | -o FILE.html] [--drop FILE:TEST] [FILES]\n"
+    "       knifeedge read-images [OPTIONS] PICTURES...  (read-images --help)\n"
     "       knifeedge --sessions | --version | --help\n"
     "\n"
     "Reduces Foucault knife-edge readings of a concave mirror taken with a\n"
@@ -76,6 +78,10 @@ constexpr std::string_view usage_head =
     "in results FILES (CSV of sessions or --log); with none, every results\n"
     "file in the sessions folder.  Text on standard output, --json as JSON,\n"
     "-o FILE.html as a page; --drop FILE:TEST leaves a set out of its average.\n"
+    "\n"
+    "read-images: each zone's reading and its standard error from pictures of\n"
+    "the knife-edge shadow, one at each knife position; --keys FILE writes them\n"
+    "as the key lines of the reading prompts.\n"
     "\n"
     "Sessions: every key the window takes is written at once to a new key\n"
     "file, $XDG_DATA_HOME/knifeedge/sessions/YYYY-MM-DD_HHMMSS.keys (without\n"
@@ -277,6 +283,8 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     if (!args.empty() && args.front() == "report")
         return run_report_command({args.begin() + 1, args.end()}, standard_output(), standard_error());
+    if (!args.empty() && args.front() == "read-images")
+        return run_read_images_command({args.begin() + 1, args.end()}, standard_output(), standard_error());
     std::string error;
     const auto options = parse_options(args, error);
     if (!options) {

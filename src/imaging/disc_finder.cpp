@@ -140,12 +140,13 @@ std::vector<EdgePoint> bright_points(const GreyImage& image) {
     return kept;
 }
 
-// True when no more than 2 % of the bright points lie over 2 px outside.
+// True when no more than 10 % of the bright points lie outside the circle
+// grown by 6 % and 2 px (a circle through a short arc is placed roughly).
 bool holds_the_light(const Circle& c, const std::vector<EdgePoint>& bright) {
     std::size_t outside = 0;
     for (const EdgePoint& p : bright)
-        if (std::hypot(p.x - c.cx, p.y - c.cy) > c.r + 2) ++outside;
-    return static_cast<double>(outside) <= 0.02 * static_cast<double>(bright.size());
+        if (std::hypot(p.x - c.cx, p.y - c.cy) > 1.06 * c.r + 2) ++outside;
+    return static_cast<double>(outside) <= 0.1 * static_cast<double>(bright.size());
 }
 
 std::optional<Circle> ransac_circle(const std::vector<EdgePoint>& all, const std::vector<EdgePoint>& bright, double min_r,
