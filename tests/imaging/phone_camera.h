@@ -141,6 +141,21 @@ inline GreyImage jpeg_decoded(const std::vector<unsigned char>& file) {
     return image;
 }
 
+// The camera's file: the same spoiling, the levels encoded in sRGB as a
+// phone writes them (255 for `full` in linear light), as a JPEG.
+inline std::vector<unsigned char> phone_jpeg(GreyImage image, const std::vector<Speck>& specks, unsigned seed, double full = 255) {
+    vignette(image, 0.30);
+    add_dust(image, specks);
+    blur(image, 1.5);
+    std::vector<std::uint8_t> bytes = expose_8bit(image, seed);
+    for (std::uint8_t& b : bytes) {
+        const double v = std::min(1.0, b / full);
+        const double encoded = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+        b = static_cast<std::uint8_t>(std::lround(255 * encoded));
+    }
+    return jpeg_bytes(bytes, image.width_px, image.height_px, 75);
+}
+
 // All of it, in the order the light meets it.
 inline GreyImage as_a_phone_takes_it(GreyImage image, const std::vector<Speck>& specks, unsigned seed) {
     vignette(image, 0.30);

@@ -27,11 +27,15 @@ struct Mirror {
     int zones = 5;
     double turned_edge_mm = 0;  // depth of a turned edge over the outer tenth (0: none)
     double slit_mm = 0.02;
+    std::vector<double> outers = {};  // the zones' outer radii; equal areas when empty
 
     double radius_of_curvature() const { return 2 * focal_length_mm; }
     double semi_diameter() const { return diameter_mm / 2; }
-    // Zone k's outer radius (k from 1): equal areas.
-    double zone_outer(int k) const { return semi_diameter() * std::sqrt(static_cast<double>(k) / zones); }
+    // Zone k's outer radius (k from 1).
+    double zone_outer(int k) const {
+        if (!outers.empty()) return outers[static_cast<std::size_t>(k - 1)];
+        return semi_diameter() * std::sqrt(static_cast<double>(k) / zones);
+    }
     std::vector<double> zone_outers() const {
         std::vector<double> outers;
         for (int k = 1; k <= zones; ++k) outers.push_back(zone_outer(k));
