@@ -288,7 +288,9 @@ constexpr const char* explanations = R"(<h2>How to read this report</h2>
 
 }  // namespace
 
-std::string report_html(const Report& report) {
+std::string report_html(const Report& report) { return report_html(report, {}); }
+
+std::string report_html(const Report& report, const std::vector<std::string>& mirror_pictures) {
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
                        "<title>knifeedge figuring report</title>";
@@ -312,6 +314,7 @@ std::string report_html(const Report& report) {
                           [](const Figures& f) { return f.profile.rms_best_focus_waves; });
         html += over_time(m, i, "Strehl", "", 0.8, "Maréchal 0.8", [](const Figures& f) { return f.profile.strehl; });
         if (!m.sittings.empty()) html += zone_table(m);
+        if (i < mirror_pictures.size()) html += mirror_pictures[i];
         html += "</section>";
     }
     html += explanations;

@@ -5,11 +5,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "analysis/report.h"
 
 namespace knifeedge::analysis {
 
 std::string report_html(const Report& report);
+
+// The same with each mirror's section ended by the HTML of
+// mirror_pictures[i] (the pictures that the analysis does not draw, made by
+// a caller over another library); a mirror without one ends as above.
+std::string report_html(const Report& report, const std::vector<std::string>& mirror_pictures);
 
 }  // namespace knifeedge::analysis

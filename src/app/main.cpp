@@ -15,6 +15,7 @@
 #include "app/language_choice.h"
 #include "app/read_images_command.h"
 #include "app/report_command.h"
+#include "app/simulate_command.h"
 #include "app/results_files.h"
 #include "app/session_setup.h"
 #include "app/sessions_list.h"
@@ -42,6 +43,7 @@ constexpr std::string_view usage_head =
     "                 [--language de|en]\n"
     "       knifeedge report [--json | -o FILE.html] [--drop FILE:TEST] [FILES]\n"
     "       knifeedge read-images [OPTIONS] PICTURES...  (read-images --help)\n"
+    "       knifeedge simulate [--test N | --sitting N] VIEW [OPTIONS] FILE\n"
     "       knifeedge --sessions | --version | --help\n"
     "\n"
     "Reduces Foucault knife-edge readings of a concave mirror taken with a\n"
@@ -82,6 +84,9 @@ constexpr std::string_view usage_head =
     "read-images: each zone's reading and its standard error from pictures of\n"
     "the knife-edge shadow, one at each knife position; --keys FILE writes them\n"
     "as the key lines of the reading prompts.\n"
+    "simulate: a test or a sitting of a results FILE as the Foucault tester,\n"
+    "the Ronchi grating or the star shows it; knifeedge simulate --help tells\n"
+    "its views and options.\n"
     "\n"
     "Sessions: every key the window takes is written at once to a new key\n"
     "file, $XDG_DATA_HOME/knifeedge/sessions/YYYY-MM-DD_HHMMSS.keys (without\n"
@@ -285,6 +290,8 @@ int main(int argc, char** argv) {
         return run_report_command({args.begin() + 1, args.end()}, standard_output(), standard_error());
     if (!args.empty() && args.front() == "read-images")
         return run_read_images_command({args.begin() + 1, args.end()}, standard_output(), standard_error());
+    if (!args.empty() && args.front() == "simulate")
+        return run_simulate_command({args.begin() + 1, args.end()}, standard_output(), standard_error());
     std::string error;
     const auto options = parse_options(args, error);
     if (!options) {

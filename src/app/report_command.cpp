@@ -20,6 +20,7 @@
 #include "analysis/report_text.h"
 #include "analysis/results_reader.h"
 #include "app/report_json.h"
+#include "app/report_pictures.h"
 #include "platform/files/replaced_file.h"
 #include "platform/files/session_files.h"
 #include "platform/files/user_files.h"
@@ -172,7 +173,7 @@ int run_report_command(const std::vector<std::string_view>& args, std::ostream& 
                 return 2;
             }
         }
-        if (!replace_file(*options->html_file, analysis::report_html(report), error)) {
+        if (!replace_file(*options->html_file, analysis::report_html(report, report_pictures(report)), error)) {
             err << "knifeedge: cannot write the report: " << error << '\n';
             return 2;
         }

@@ -1,5 +1,5 @@
 // dlopen of the libpng the program was built against, by its file name
-// (libpng16.so.16 for libpng 1.6), and the two functions a picture needs.
+// (libpng16.so.16 for libpng 1.6), and the functions a picture needs.
 #include "platform/headless/png_library.h"
 
 #include <dlfcn.h>
@@ -34,6 +34,8 @@ Loaded load() {
     loaded.functions.image_write_to_file =
         reinterpret_cast<decltype(&png_image_write_to_file)>(dlsym(handle, "png_image_write_to_file"));
     loaded.functions.image_free = reinterpret_cast<decltype(&png_image_free)>(dlsym(handle, "png_image_free"));
+    loaded.functions.image_write_to_memory =
+        reinterpret_cast<decltype(&png_image_write_to_memory)>(dlsym(handle, "png_image_write_to_memory"));
     if (loaded.functions.image_write_to_file == nullptr || loaded.functions.image_free == nullptr)
         loaded.error = std::string("no picture: ") + library_file + " lacks the simplified write functions";
     return loaded;

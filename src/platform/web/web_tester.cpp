@@ -1,0 +1,172 @@
+// The Tester view in the page: the tests of the sessions the page keeps
+// (their results CSV in Module.knifeedge.testerFiles, as { name, csv }),
+// each as the mirror's surface; and one picture of a test at a time, as
+// the tester or the sky shows it, into a grey RGBA buffer that the page
+// puts on its canvas.  Knife and Ronchi pictures come from the geometric
+// tester while a slider moves and from the diffraction model when it
+// rests; the star is always by diffraction, on a smaller grid while it
+// moves.  A throw would stop the page's program, so every value that the
+// optics would refuse is checked first and gives an empty picture.
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/profile_figures.h"
+#include "analysis/results_reader.h"
+#include "optics/shadowgram.h"
+#include "optics/star_views.h"
+#include "optics/surface.h"
+#include "optics/tester_diffraction.h"
+
+namespace knifeedge {
+namespace {
+
+EM_JS(int, js_tester_file_count, (), { return (Module.knifeedge.testerFiles || []).length; });
+
+EM_JS(int, js_tester_text_size, (int file, int part), {
+    const f = Module.knifeedge.testerFiles[file];
+    return lengthBytesUTF8(part === 0 ? f.name : f.csv);
+});
+
+EM_JS(void, js_tester_text, (int file, int part, char* text, int size), {
+    const f = Module.knifeedge.testerFiles[file];
+    stringToUTF8(part === 0 ? f.name : f.csv, text, size);
+});
+
+EM_JS(void, js_tester_tests, (const char* json), { Module.knifeedge.testerTests = JSON.parse(UTF8ToString(json)); });
+
+EM_JS(void, js_tester_picture, (const unsigned char* rgba, int bytes, int side), {
+    Module.knifeedge.testerPicture = { side: side, rgba: new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + bytes)) };
+});
+
+std::string tester_text(int file, int part) {
+    std::string text(static_cast<std::size_t>(js_tester_text_size(file, part)), '\0');
+    js_tester_text(file, part, text.data(), static_cast<int>(text.size()) + 1);
+    return text;
+}
+
+bool finite_positive(double v) { return std::isfinite(v) && v > 0; }
+
+// What optics::Surface(run) would refuse, checked without a throw.
+bool makes_a_surface(const Run& run) {
+    const double d = run.mirror.diameter, r = 2.0 * static_cast<double>(run.mirror.focal_length);
+    const double b = run.mirror.conic_constant;
+    if (!finite_positive(d) || !finite_positive(r) || !std::isfinite(b)) return false;
+    if ((1.0L + b) * (d / 2.0L) * (d / 2.0L) >= static_cast<long double>(r) * r) return false;
+    const analysis::Profile profile = analysis::profile_of(run);
+    for (std::size_t i = 0; i < profile.radius_mm.size(); ++i) {
+        if (!std::isfinite(profile.radius_mm[i]) || !std::isfinite(profile.height_waves[i])) return false;
+        if (i > 0 && !(profile.radius_mm[i] > profile.radius_mm[i - 1])) return false;
+    }
+    return !profile.radius_mm.empty() && profile.radius_mm[0] == 0;
+}
+
+struct Kept {
+    optics::Surface surface;
+    double wavelength_mm;
+};
+
+std::vector<Kept>& kept() {
+    static std::vector<Kept> tests;
+    return tests;
+}
+
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+}  // namespace knifeedge
+
+// Reads every kept results file; Module.knifeedge.testerTests becomes the
+// list of tests ({ label, diameter, radius }), in the files' order, and
+// the count is returned (0 when a file does not read).
+extern "C" EMSCRIPTEN_KEEPALIVE int knifeedge_tester_load() {
+    using namespace knifeedge;
+    std::vector<analysis::TestRecord> tests;
+    const int files = js_tester_file_count();
+    for (int file = 0; file < files; ++file) {
+        analysis::ReadError error;
+        if (!analysis::read_results(tester_text(file, 1), tester_text(file, 0) + ".csv", tests, error)) {
+            tests.clear();
+            break;
+        }
+    }
+    kept().clear();
+    std::string json = "[";
+    for (const analysis::TestRecord& t : tests) {
+        if (!makes_a_surface(t.run)) continue;
+        const double waves_per_mm = t.run.values.waves_per_mm > 0 ? t.run.values.waves_per_mm : waves_per_mm_5600;
+        kept().push_back({optics::Surface(t.run), 1 / waves_per_mm});
+        const optics::Surface& s = kept().back().surface;
+        if (json.size() > 1) json += ",";
+        json += "{\"label\":" + quoted(t.file + " test " + std::to_string(t.test) + " " + t.time) +
+                ",\"diameter\":" + std::to_string(s.diameter_mm()) +
+                ",\"radius\":" + std::to_string(s.radius_of_curvature_mm()) + "}";
+    }
+    json += "]";
+    js_tester_tests(json.c_str());
+    return static_cast<int>(kept().size());
+}
+
+// One picture of kept test `test`, side x side grey RGBA pixels, in
+// Module.knifeedge.testerPicture ({ side, rgba }); 1, or 0 when the values
+// make none.  view 0: Foucault, a = the stage's offset d (mm),
+// b = the knife's cut (mm); view 1: Ronchi, a = lines per inch, b = d;
+// view 2: the star, a = defocus in waves P-V from best focus (0 the PSF).
+// slit_mm is the source's width; diffraction 1 asks for the diffraction
+// model (the star's finer grid).
+extern "C" EMSCRIPTEN_KEEPALIVE int knifeedge_tester_draw(int test, int view, double a, double b, double slit_mm,
+                                                         int diffraction, int side) {
+    using namespace knifeedge;
+    using namespace knifeedge::optics;
+    if (test < 0 || test >= static_cast<int>(kept().size()) || side < 8 || side > 1024) return 0;
+    if (!std::isfinite(a) || !std::isfinite(b) || !(slit_mm >= 0) || !std::isfinite(slit_mm)) return 0;
+    const Kept& k = kept()[test];
+    const Tester tester{view == 0 ? a : b, slit_mm, SourceShape::slit};
+    const DiffractionOptions options{k.wavelength_mm};
+    GreyImage image;
+    if (view == 0 || view == 1) {
+        if (view == 1 && !(a > 0)) return 0;
+        if (diffraction &&
+            !diffraction_grid_refusal(diffraction_grid(k.surface, tester, k.wavelength_mm, side)).empty())
+            return 0;
+        const Knife knife{b};
+        const Grating grating = view == 1 ? grating_of_lines_per_inch(a) : Grating{};
+        if (view == 0)
+            image = diffraction ? diffraction_foucault_image(k.surface, tester, knife, side, side, options)
+                                : foucault_image(k.surface, tester, knife, side, side);
+        else
+            image = diffraction ? diffraction_ronchi_image(k.surface, tester, grating, side, side, options)
+                                : ronchi_image(k.surface, tester, grating, side, side);
+    } else if (view == 2) {
+        StarOptions star;
+        star.wavelength_mm = k.wavelength_mm;
+        star.samples_across = diffraction ? 128 : 64;
+        const RadialWavefront at_focus = at_best_focus(star_wavefront(star_mirror(k.surface, star)), 0);
+        if (!star_grid_refusal(star_grid([a](double rho) { return a * rho * rho; }, star)).empty() ||
+            !star_grid_refusal(star_grid([&](double rho) { return at_focus(rho) + a * rho * rho; }, star)).empty())
+            return 0;
+        image = star_image(k.surface, star, a, side);
+    } else {
+        return 0;
+    }
+    std::vector<std::uint8_t> rgba(image.grey.size() * 4);
+    for (std::size_t i = 0; i < image.grey.size(); ++i) {
+        const float g = image.grey[i] < 0 ? 0 : image.grey[i] > 1 ? 1 : image.grey[i];
+        const auto v = static_cast<std::uint8_t>(std::lround(g * 255));
+        rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = v;
+        rgba[4 * i + 3] = 255;
+    }
+    js_tester_picture(rgba.data(), static_cast<int>(rgba.size()), side);
+    return 1;
+}
