@@ -42,7 +42,7 @@ constexpr std::string_view usage_head =
     "                 [--no-session | --session FILE] [--resume [FILE]]\n"
     "                 [--language de|en]\n"
     "       knifeedge report [--json | -o FILE.html] [--drop FILE:TEST] [FILES]\n"
-    "       knifeedge read-images [OPTIONS] PICTURES...  (read-images --help)\n"
+    "       knifeedge read-images [OPTIONS] PICTURES  (read-images --help)\n"
     "       knifeedge simulate [--test N | --sitting N] VIEW [OPTIONS] FILE\n"
     "       knifeedge --sessions | --version | --help\n"
     "\n"
