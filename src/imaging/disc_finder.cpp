@@ -153,9 +153,9 @@ std::optional<Circle> ransac_circle(const std::vector<EdgePoint>& all, const std
                                     double max_r) {
     if (all.size() < 3) return std::nullopt;
     Random random;
-    // At most 1000 points are counted: enough for the largest arc.
+    // At most 600 points are counted: enough for the largest arc.
     std::vector<EdgePoint> points;
-    const std::size_t step = std::max<std::size_t>(1, all.size() / 1000);
+    const std::size_t step = std::max<std::size_t>(1, all.size() / 600);
     for (std::size_t i = 0; i < all.size(); i += step) points.push_back(all[i]);
     constexpr double tolerance = 1.5, min_cos = 0.8;
     Circle best;
@@ -177,6 +177,9 @@ std::optional<Circle> ransac_circle(const std::vector<EdgePoint>& all, const std
         if (count > best_count && holds_the_light(*circle, bright)) {
             best_count = count;
             best = *circle;
+            // A circle through a third of all edge points is the rim: no
+            // other edge of a shadowgram is that long.
+            if (3 * best_count >= points.size() && trial >= 100) break;
         }
     }
     if (best_count < 12) return std::nullopt;
@@ -195,12 +198,11 @@ std::optional<Circle> ransac_circle(const std::vector<EdgePoint>& all, const std
 }
 
 
-// Along rays from the centre, the steepest outward fall within `band_px`
+// Along `rays` rays from the centre, the steepest outward fall within `band_px`
 // of the circle, to a tenth of a pixel.  Each ray's profile is averaged
-// over five pixels across the ray and smoothed along it, so that a noisy
+// over three pixels across the ray and smoothed along it, so that a noisy
 // picture's single pixels make no fall of their own.
-std::vector<Fall> falls_along_rays(const GreyImage& image, const Circle& c, double band_px) {
-    constexpr int rays = 720;
+std::vector<Fall> falls_along_rays(const GreyImage& image, const Circle& c, double band_px, int rays = 720) {
     constexpr double step = 0.5;
     std::vector<Fall> falls;
     const int samples = static_cast<int>(std::ceil(2 * band_px / step)) + 1;
@@ -212,9 +214,9 @@ std::vector<Fall> falls_along_rays(const GreyImage& image, const Circle& c, doub
         for (int s = 0; s < samples; ++s) {
             const double r = start + s * step;
             double sum = 0;
-            for (int t = -2; t <= 2; ++t)
+            for (int t = -1; t <= 1; ++t)
                 sum += sample_bilinear(image, c.cx + ux * r - uy * t, c.cy + uy * r + ux * t);
-            profile[static_cast<std::size_t>(s)] = sum / 5;
+            profile[static_cast<std::size_t>(s)] = sum / 3;
         }
         for (int s = 0; s < samples; ++s) {
             double sum = 0, weight = 0;
@@ -319,7 +321,8 @@ std::optional<Disc> fitted_to_rim(const GreyImage& image, Circle c, double first
     std::vector<Fall> kept;
     double band = first_band_px;
     for (int round = 0; round < 3; ++round) {
-        std::vector<Fall> falls = falls_along_rays(image, c, band);
+        // The wide first search needs fewer rays: it only places the rim.
+        std::vector<Fall> falls = falls_along_rays(image, c, band, round == 0 ? 240 : 720);
         if (falls.empty()) break;
         // Only the lit arc has a steep fall: a ray into the shadow finds
         // noise.

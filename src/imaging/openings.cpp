@@ -153,9 +153,13 @@ ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geo
 
 bool looks_masked(const GreyImage& image, const Disc& disc) {
     std::vector<float> values;
-    const int step = std::max(1, static_cast<int>(disc.radius_px / 150));
-    for (int y = 0; y < image.height_px; y += step)
-        for (int x = 0; x < image.width_px; x += step)
+    const int step = std::max(1, static_cast<int>(disc.radius_px / 100));
+    const int x0 = std::max(0, static_cast<int>(disc.centre_x_px - disc.radius_px));
+    const int x1 = std::min(image.width_px - 1, static_cast<int>(disc.centre_x_px + disc.radius_px));
+    const int y0 = std::max(0, static_cast<int>(disc.centre_y_px - disc.radius_px));
+    const int y1 = std::min(image.height_px - 1, static_cast<int>(disc.centre_y_px + disc.radius_px));
+    for (int y = y0; y <= y1; y += step)
+        for (int x = x0; x <= x1; x += step)
             if (distance_of(x - disc.centre_x_px, y - disc.centre_y_px) < 0.97 * disc.radius_px)
                 values.push_back(image.at(x, y));
     if (values.empty()) return false;

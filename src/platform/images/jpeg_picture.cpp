@@ -155,7 +155,7 @@ std::optional<EightBitPicture> decode_jpeg(const unsigned char* bytes, std::size
         return std::nullopt;
     }
     unsigned scale = 8;
-    if (largest > target_px) scale = static_cast<unsigned>(std::clamp<long long>((8LL * target_px + largest - 1) / largest, 1, 8));
+    if (largest > target_px) scale = static_cast<unsigned>(std::clamp<long long>((16LL * target_px + largest) / (2 * largest), 1, 8));
     info.scale_num = scale;
     info.scale_denom = 8;
     info.out_color_space = JCS_GRAYSCALE;
