@@ -153,14 +153,14 @@ std::optional<Circle> ransac_circle(const std::vector<EdgePoint>& all, const std
                                     double max_r) {
     if (all.size() < 3) return std::nullopt;
     Random random;
-    // At most 600 points are counted: enough for the largest arc.
+    // At most 1000 points are counted: enough for the largest arc.
     std::vector<EdgePoint> points;
-    const std::size_t step = std::max<std::size_t>(1, all.size() / 600);
+    const std::size_t step = std::max<std::size_t>(1, all.size() / 1000);
     for (std::size_t i = 0; i < all.size(); i += step) points.push_back(all[i]);
     constexpr double tolerance = 1.5, min_cos = 0.8;
     Circle best;
     std::size_t best_count = 0;
-    for (int trial = 0; trial < 1000; ++trial) {
+    for (int trial = 0; trial < 2000; ++trial) {
         const EdgePoint& a = points[random.below(points.size())];
         const EdgePoint& b = points[random.below(points.size())];
         const EdgePoint& c = points[random.below(points.size())];
@@ -321,8 +321,7 @@ std::optional<Disc> fitted_to_rim(const GreyImage& image, Circle c, double first
     std::vector<Fall> kept;
     double band = first_band_px;
     for (int round = 0; round < 3; ++round) {
-        // The wide first search needs fewer rays: it only places the rim.
-        std::vector<Fall> falls = falls_along_rays(image, c, band, round == 0 ? 240 : 720);
+        std::vector<Fall> falls = falls_along_rays(image, c, band);
         if (falls.empty()) break;
         // Only the lit arc has a steep fall: a ray into the shadow finds
         // noise.
