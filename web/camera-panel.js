@@ -287,19 +287,31 @@
   }
 
   // The readings into the reading prompts: each as three decimals and
-  // Enter, as keydown events of the page, which the key pad sends too.
+  // Enter, as keydown events of the page, which the key pad sends too;
+  // each key when the program waits for it, as a hand types, so that the
+  // session holds none as typed ahead.
+  const program = window.Module.knifeedge;
+  const toType = [];
+  const programWaits = program.waitingForKey;
+  program.waitingForKey = function (keysTaken) {
+    programWaits(keysTaken);
+    if (toType.length) setTimeout(typeNext, 0);
+  };
+  function typeNext() {
+    if (!toType.length || program.ended) { toType.length = 0; return; }
+    document.dispatchEvent(new KeyboardEvent('keydown', { key: toType.shift(), bubbles: true, cancelable: true }));
+  }
   function typeReadings() {
     padToKnife = false;
     if (!reading) { tell('No readings yet.'); return; }
+    if (toType.length) return;
     const open = reading.zones.filter(function (z) { return !z.bracketed; });
     if (open.length) { tell('Not typed: ' + open.map(function (z) { return z.message; }).join('; ') + '.'); return; }
-    const send = function (key) {
-      document.dispatchEvent(new KeyboardEvent('keydown', { key: key, bubbles: true, cancelable: true }));
-    };
     for (const z of reading.zones) {
-      for (const ch of z.reading.toFixed(3)) send(ch);
-      send('Enter');
+      for (const ch of z.reading.toFixed(3)) toType.push(ch);
+      toType.push('Enter');
     }
+    typeNext();
     tell('Typed ' + reading.zones.length + ' readings.');
     // The keyboard's keys go to the program again, not to this button.
     $('camera-type').blur();
