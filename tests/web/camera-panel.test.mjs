@@ -229,5 +229,10 @@ test('the Camera panel reads a series from the camera and from photos as read-im
   // The same pixels as read-images decodes: the same readings.
   fromPhotos.zones.forEach((z, i) => assert.ok(Math.abs(z.reading - expected[i].reading_mm) < 1e-6,
                                                `photos: zone ${z.zone}: ${z.reading} against ${expected[i].reading_mm}`));
+  // A file that is no picture is named, and the series stays as it was.
+  await page.setInputFiles('#camera-photos', { name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('0.2\n') });
+  await page.waitForFunction(() => document.getElementById('camera-note').textContent.startsWith('notes.txt: '), null,
+                             { timeout: 10000 });
+  assert.equal(await page.evaluate(() => document.getElementById('camera-panel').dataset.pictures), String(positions));
   assert.deepEqual(errors, []);
 });
