@@ -9,7 +9,8 @@
 // pictures bracket its null; "Type readings" types them into the reading
 // prompts of the program as the key pad does, one line a zone, so that the
 // session keeps keys only.  The mirror's diameter and zones come from the
-// last test the page has reduced, or are typed in the panel.
+// running session as the program replays it, from the last test the page
+// has reduced, or are typed in the panel.
 //
 // The page turns each frame into 8-bit grey; the program's imaging
 // library (Module._knifeedge_camera_*, as read-images uses it) does the
@@ -40,7 +41,7 @@
     '<p><label>Mirror diameter, mm <input id="camera-diameter" inputmode="decimal" size="6"></label> ' +
     '<label>Zones\u2019 outer radii, mm <input id="camera-zones" inputmode="decimal" size="24" ' +
     'placeholder="29, 43, 55, 66, 75"></label> ' +
-    '<button type="button" id="camera-from-results">From the last test</button></p>' +
+    '<button type="button" id="camera-from-program">From the program</button></p>' +
     '<div class="camera-view"><video id="camera-video" playsinline muted></video>' +
     '<canvas id="camera-overlay" aria-hidden="true"></canvas></div>' +
     '<p><button type="button" id="camera-start">Start camera</button> ' +
@@ -85,13 +86,26 @@
     if (!(diameter > 0) || zones.length === 0 || zones.some(function (r) { return !(r > 0); })) return null;
     return { diameter: diameter, zones: zones };
   }
-  function mirrorFromResults(quiet) {
+  // The running session's mirror (its keys replayed by the program), or
+  // else the last test the page has reduced.
+  function mirrorFromProgram(quiet) {
     const m = module();
-    if (!m || !window.knifeedgeSessions) return false;
-    m.knifeedge.cameraFiles = window.knifeedgeSessions.allResults();
-    m._knifeedge_camera_mirror();
+    if (!m) return false;
+    let session = '';
+    try {
+      session = window.localStorage.getItem('knifeedge.session.' + window.localStorage.getItem('knifeedge.last-session')) || '';
+    } catch (e) { /* no storage: the results, or typed */ }
+    m.knifeedge.cameraSession = session;
+    m._knifeedge_camera_session_mirror();
+    if (!m.knifeedge.cameraMirror && window.knifeedgeSessions) {
+      m.knifeedge.cameraFiles = window.knifeedgeSessions.allResults();
+      m._knifeedge_camera_mirror();
+    }
     const found = m.knifeedge.cameraMirror;
-    if (!found) { if (!quiet) tell('No test has been reduced yet: type the mirror\u2019s diameter and zones.'); return false; }
+    if (!found) {
+      if (!quiet) tell('The program has no mirror yet: type its diameter and zones, or its data at the program\u2019s prompts.');
+      return false;
+    }
     $('camera-diameter').value = String(found.diameter);
     $('camera-zones').value = found.zones.join(', ');
     return true;
@@ -346,9 +360,9 @@
     }
     panel.hidden = false;
     open.setAttribute('aria-expanded', 'true');
-    if (!mirror()) mirrorFromResults(true);
+    if (!mirror()) mirrorFromProgram(true);
   });
-  $('camera-from-results').addEventListener('click', function () { if (mirrorFromResults(false)) readSeries(); });
+  $('camera-from-program').addEventListener('click', function () { if (mirrorFromProgram(false)) readSeries(); });
   $('camera-start').addEventListener('click', startCamera);
   $('camera-record').addEventListener('click', record);
   $('camera-forget').addEventListener('click', function () {

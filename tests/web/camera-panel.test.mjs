@@ -8,7 +8,9 @@
 // within the command's standard error, a zone's reading standing as soon
 // as its null is bracketed.  "Type readings" types them into the program's
 // reading prompts: the session holds them as key lines and the reduction
-// takes them.  Opening the same pictures as photos reads the same.
+// takes them.  Opening the same pictures as photos reads the same.  The
+// panel takes the mirror from the program once its data are typed (none
+// halfway through them), and keys typed in the panel stay there.
 //
 // KNIFEEDGE_PAGE_URL is the served page, KNIFEEDGE_BINARY the native
 // program (scripts/web-test.sh sets both).
@@ -121,21 +123,31 @@ test('the Camera panel reads a series from the camera and from photos as read-im
   const programWaitsAfter = (n) => page.waitForFunction((k) => window.Module.knifeedge.waitingAfterKeys === k, n,
                                                         { timeout: 20000 });
 
-  // The program at its first reading prompt.
-  let taken = 0;
-  for (const c of mirrorKeys) {
+  const typeToProgram = async (keys) => {
+    await page.evaluate(() => document.activeElement && document.activeElement.blur());
+    for (const c of keys) {
+      await programWaitsAfter(taken);
+      await page.keyboard.press(c === '\n' ? 'Enter' : c);
+      ++taken;
+    }
     await programWaitsAfter(taken);
-    await page.keyboard.press(c === '\n' ? 'Enter' : c);
-    ++taken;
-  }
-  await programWaitsAfter(taken);
-
+  };
+  // Halfway through the mirror's data the program has no mirror to give.
+  let taken = 0;
+  const halfway = mirrorKeys.indexOf('5\n');
+  await typeToProgram(mirrorKeys.slice(0, halfway));
   await page.click('#show-camera');
-  // No test reduced yet: the mirror is typed in the panel, and what is
-  // typed there is the panel's, not the program's.
+  await page.click('#camera-from-program');
   assert.equal(await page.inputValue('#camera-diameter'), '');
-  await page.fill('#camera-diameter', '150');
-  await page.fill('#camera-zones', zones.join(', '));
+  assert.equal(await page.inputValue('#camera-zones'), '');
+  // At the first reading prompt it gives the mirror as typed.
+  await typeToProgram(mirrorKeys.slice(halfway));
+  await page.click('#camera-from-program');
+  assert.equal(await page.inputValue('#camera-diameter'), '150');
+  assert.equal(await page.inputValue('#camera-zones'), zones.join(', '));
+  // What is typed in the panel is the panel's, not the program's.
+  await page.fill('#camera-zones', zones.join(' '));
+  assert.equal(await page.evaluate(() => window.Module.knifeedge.waitingAfterKeys), taken, 'a key reached the program');
   await page.click('#camera-start');
   await page.waitForFunction(() => document.getElementById('camera-panel').dataset.camera === 'on', null, { timeout: 10000 });
   assert.deepEqual(await page.evaluate(() => window.fakeCamera.asked.video.facingMode), { ideal: 'environment' });
@@ -198,10 +210,7 @@ test('the Camera panel reads a series from the camera and from photos as read-im
   await page.click('#camera-type');
   taken += lines.length;
   await programWaitsAfter(taken);
-  for (const c of '100\n') {
-    await page.keyboard.press(c === '\n' ? 'Enter' : c);
-    ++taken;
-  }
+  await typeToProgram('100\n');
   await page.waitForFunction(() => window.knifeedgeSessions.results() !== '', null, { timeout: 20000 });
   const session = await page.evaluate(() =>
     window.localStorage.getItem('knifeedge.session.' + window.localStorage.getItem('knifeedge.last-session')));
@@ -209,10 +218,10 @@ test('the Camera panel reads a series from the camera and from photos as read-im
   const reduced = csvRows(await page.evaluate(() => window.knifeedgeSessions.results()));
   assert.deepEqual(reduced.map((r) => Number(r.reading_mm)), fromCamera.zones.map((z) => Number(z.reading.toFixed(3))));
 
-  // The mirror from the test just reduced.
+  // At the menu, the mirror of the test just reduced.
   await page.fill('#camera-diameter', '');
   await page.fill('#camera-zones', '');
-  await page.click('#camera-from-results');
+  await page.click('#camera-from-program');
   assert.equal(await page.inputValue('#camera-diameter'), '150');
   assert.equal(await page.inputValue('#camera-zones'), zones.join(', '));
 
