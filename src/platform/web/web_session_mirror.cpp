@@ -9,7 +9,8 @@
 // test already reduced; a session still in the mirror's data has none yet.
 // The replay must end without a throw (a throw would stop the page's
 // program): after the Enters come keys that lead every prompt on to a
-// reduction and the menu to its end ("5", Enter, "100", Enter, again).
+// reduction and the menu to its end ("5", Enter, "1000", Enter, again:
+// 1000 mm is a diameter and a focal length every diameter takes).
 #include <emscripten.h>
 
 #include <cmath>
@@ -63,8 +64,8 @@ public:
         if (next_ < keys_.size()) return keys_[next_++].key;
         ++extra_;
         if (extra_ <= enter_keys) return "\r";
-        static const char* const cycle[] = {"5", "\r", "1", "0", "0", "\r"};
-        return cycle[(extra_ - enter_keys - 1) % 6];
+        static const char* const cycle[] = {"5", "\r", "1", "0", "0", "0", "\r"};
+        return cycle[(extra_ - enter_keys - 1) % 7];
     }
 
     // 0 while the session's own keys last, else the keys taken after them.
