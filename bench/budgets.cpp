@@ -37,11 +37,24 @@ constexpr Budget table[] = {
     {"1 MiB key file, resident", "session_largest_key_file", "process_true", Figure::counter, "max_rss_mb", 16, "MB"},
     {"start-up to the title", "window_start_to_title", "process_true", Figure::wall_ms, {}, 100, "ms"},
     {"idle at the menu", "window_idle_at_menu", {}, Figure::counter, "cpu_percent", 1, "%"},
-    // The figuring report reads every byte of its files, as sort does.
-    {"report of 10,000 tests", "report_ten_thousand_tests", "sort_ten_thousand_tests", Figure::wall_ms, {}, 3, "ms", true},
-    {"report of 10,000 tests, resident", "report_ten_thousand_tests", "process_true", Figure::counter, "max_rss_mb", 100, "MB"},
+    // The figuring report reads every byte of its files, as sort does: each
+    // form against a sort run just before it.
+    {"report of 10,000 tests, text", "report_text_ten_thousand_tests", "sort, run by run", Figure::counter, "wall_ms", 3,
+     "ms", true, false, "sort_wall_ms"},
+    {"report of 10,000 tests, JSON", "report_json_ten_thousand_tests", "sort, run by run", Figure::counter, "wall_ms", 3,
+     "ms", true, false, "sort_wall_ms"},
+    {"report of 10,000 tests, page", "report_html_ten_thousand_tests", "sort, run by run", Figure::counter, "wall_ms", 3,
+     "ms", true, false, "sort_wall_ms"},
+    {"report of 10,000 tests, text, resident", "report_text_ten_thousand_tests", "process_true", Figure::counter,
+     "max_rss_mb", 100, "MB"},
+    {"report of 10,000 tests, JSON, resident", "report_json_ten_thousand_tests", "process_true", Figure::counter,
+     "max_rss_mb", 100, "MB"},
+    {"report of 10,000 tests, page, resident", "report_html_ten_thousand_tests", "process_true", Figure::counter,
+     "max_rss_mb", 100, "MB"},
     // The optics' pictures of one test: three times the FFTs they make.
     {"optics pictures of one test", "optics_picture_set", "optics_picture_set_ffts", Figure::cpu_ms, {}, 3, "ms", true},
+    // The camera's readings: decoding the pictures is the floor.
+    {"reading 15 phone pictures", "read_phone_series", "decode_phone_series", Figure::cpu_ms, {}, 1.5, "ms", true},
     {"FFT 512^2, Eigen / FFTW3", "fft_eigen_512", "fft_fftw_512", Figure::cpu_ms, {}, 0, "ms", true, true},
     {"FFT 1024^2, Eigen / FFTW3", "fft_eigen_1024", "fft_fftw_1024", Figure::cpu_ms, {}, 0, "ms", true, true},
 };

@@ -5,7 +5,8 @@
 // other exception, a crash or a hang (libFuzzer's -timeout) is a fault.
 // The cursor must stay on the text grid and the screen in a known mode.
 // Inputs of an odd length run with the English texts, the others with the
-// German ones.
+// German ones; those whose length halved is odd take fixed-source
+// readings, which the dialogue converts.
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HeadlessPlatform platform(std::move(script), std::nullopt);
     Screen screen(platform, platform, platform);
     try {
-        run_dialogue(screen, {}, size % 2 == 1 ? english_texts : german_texts);
+        const LightSource source = (size / 2) % 2 == 1 ? LightSource::fixed : LightSource::moving;
+        run_dialogue(screen, {}, size % 2 == 1 ? english_texts : german_texts, [source] { return source; });
     } catch (const SessionEnded& ended) {
         FUZZ_CHECK(ended.exit_status == 3);
     } catch (const IllegalFunctionCall&) {

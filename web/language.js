@@ -55,3 +55,52 @@
     if (e.detail > 0 && group.contains(document.activeElement)) document.activeElement.blur();
   });
 })();
+
+// The switch "Fixed source" beside it: the readings of a session come from
+// a tester whose light source stands fixed at the centre of curvature, and
+// the program converts them to a moving source's.  Kept in the browser's
+// storage (knifeedge.fixed-source) and taken, like the language, each time
+// the dialogue starts; a session continued or opened keeps the tester its
+// file names (<FixedSource>).
+(function () {
+  'use strict';
+  const item = 'knifeedge.fixed-source';
+  const input = document.getElementById('fixed-source');
+  const note = document.getElementById('fixed-source-note');
+  if (!input) return;
+  function storedChoice() {
+    try { return window.localStorage.getItem(item) === 'on'; } catch (e) { return false; }
+  }
+  let chosen = storedChoice();
+  let inForce = window.Module && window.Module.knifeedge.waitingAfterKeys !== null ? chosen : null;
+  input.checked = chosen;
+
+  function showNote() {
+    note.textContent = inForce !== null && chosen !== inForce ? ' (from the next start)' : '';
+  }
+  input.addEventListener('change', function () {
+    chosen = input.checked;
+    try { window.localStorage.setItem(item, chosen ? 'on' : 'off'); } catch (e) { /* kept for this page only */ }
+    const program = window.Module && window.Module.knifeedge;
+    if (inForce !== null && program && program.waitingAfterKeys === 0 && !program.pendingReplay && !program.ended) {
+      window.location.reload();
+      return;
+    }
+    showNote();
+  });
+
+  window.knifeedgeSource = {
+    // Whether the dialogue that starts now takes fixed-source readings.
+    start: function () {
+      inForce = chosen;
+      showNote();
+      return chosen;
+    },
+  };
+
+  const group = input.closest('p');
+  window.addEventListener('keydown', function (e) { if (group.contains(e.target)) e.stopPropagation(); }, true);
+  group.addEventListener('click', function (e) {
+    if (e.detail > 0 && group.contains(document.activeElement)) document.activeElement.blur();
+  });
+})();

@@ -64,6 +64,7 @@
   save.addEventListener('click', function () {
     const html = report();
     if (!html) return;
-    window.Module.knifeedge.download(new Blob([html], { type: 'text/html' }), 'knifeedge-report.html');
+    const name = window.Module.knifeedge.reportName || 'knifeedge-report.html';
+    window.Module.knifeedge.download(new Blob([html], { type: 'text/html' }), name);
   });
 })();

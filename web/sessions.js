@@ -40,7 +40,7 @@
     let taken = 0;
     for (const m of text.matchAll(/<([A-Za-z0-9]+)>|([\s\S])/gu)) {
       const name = m[1] ? m[1].toLowerCase() : '';
-      if (name === 'shot' || name === 'ahead') continue;
+      if (name === 'shot' || name === 'ahead' || name === 'fixedsource') continue;
       const isChar = m[1] ? name === 'lt' : m[2] >= ' ' && m[2] !== '\x7f';
       if (taken > 0 && isChar) return true;
       ++taken;

@@ -75,13 +75,26 @@ double typing_step(const std::vector<const Run*>& sets, int zones) {
     return 0;
 }
 
+// The figures whose errors are propagated, of a run with one reading moved.
+struct Moved {
+    ProfileFigures profile;
+    std::optional<double> best_fit_conic, couder;
+};
+
+Moved moved_figures(const Run& run) {
+    return {profile_figures(profile_of(run)), best_fit_conic(run), largest_ta_over_rho(run)};
+}
+
 }  // namespace
 
 Figures figures_of(const Run& run, std::optional<float> surface, std::optional<float> wavefront) {
     Figures f;
     f.pv_surface_lambda_n = surface;
     f.pv_wavefront_lambda_n = wavefront;
-    f.profile = profile_figures(profile_of(run));
+    const Profile profile = profile_of(run);
+    f.profile = profile_figures(profile);
+    f.extremes = zone_extremes(profile);
+    f.couder = couder_criterion(run);
     f.best_fit_conic = best_fit_conic(run);
     if (f.best_fit_conic) f.correction_percent = correction_percent(*f.best_fit_conic, run.mirror.conic_constant);
     return f;
@@ -130,15 +143,15 @@ FigureErrors propagated_errors(const Run& reduced, const std::vector<double>& se
     std::vector<double> readings(n);
     for (int z = 1; z <= n; ++z) readings[z - 1] = reduced.zones.reading[z];
     const Figures centre = figures_of_reduced(reduced);
-    double pv = 0, rms = 0, rms_focus = 0, strehl = 0, conic = 0;
-    bool conic_known = centre.best_fit_conic.has_value();
+    double pv = 0, rms = 0, rms_focus = 0, strehl = 0, conic = 0, couder = 0;
+    bool conic_known = centre.best_fit_conic.has_value(), couder_known = centre.couder.has_value();
     for (int z = 0; z < n && z < static_cast<int>(se_mm.size()); ++z) {
         if (se_mm[z] == 0) continue;
         std::vector<double> up = readings, down = readings;
         up[z] += se_mm[z];
         down[z] -= se_mm[z];
-        const Figures a = figures_of_reduced(with_readings(reduced, up));
-        const Figures b = figures_of_reduced(with_readings(reduced, down));
+        const Moved a = moved_figures(with_readings(reduced, up));
+        const Moved b = moved_figures(with_readings(reduced, down));
         auto add = [](double& sum, double high, double low) { sum += (high - low) * (high - low) / 4; };
         add(pv, a.profile.pv_wavefront_waves, b.profile.pv_wavefront_waves);
         add(rms, a.profile.rms_wavefront_waves, b.profile.rms_wavefront_waves);
@@ -148,6 +161,11 @@ FigureErrors propagated_errors(const Run& reduced, const std::vector<double>& se
             add(conic, *a.best_fit_conic, *b.best_fit_conic);
         else
             conic_known = false;
+        // The largest |TA|/rho with its own best focus, as criterion_error takes it.
+        if (a.couder && b.couder)
+            add(couder, *a.couder, *b.couder);
+        else
+            couder_known = false;
     }
     FigureErrors e;
     const double pv_wavefront = centre.profile.pv_wavefront_waves;
@@ -161,6 +179,7 @@ FigureErrors propagated_errors(const Run& reduced, const std::vector<double>& se
     e.rms_best_focus_waves = std::sqrt(rms_focus);
     e.strehl = std::sqrt(strehl);
     if (conic_known) e.best_fit_conic = std::sqrt(conic);
+    if (couder_known) e.couder_largest = std::sqrt(couder);
     return e;
 }
 

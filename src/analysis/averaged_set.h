@@ -7,18 +7,23 @@
 #include <optional>
 #include <vector>
 
+#include "analysis/couder_criterion.h"
 #include "analysis/profile_figures.h"
+#include "analysis/zone_extremes.h"
 #include "reduction/run_record.h"
 
 namespace knifeedge::analysis {
 
 // The figures of one reduced run: the program's lambda/n (as the curve
 // shows them, nullopt when the profile does not close), the profile's
-// figures and the best-fitting conic.
+// figures, the best-fitting conic, the Couder criterion and the zones that
+// stand highest and lowest.
 struct Figures {
     std::optional<float> pv_surface_lambda_n, pv_wavefront_lambda_n;
     ProfileFigures profile;
     std::optional<double> best_fit_conic, correction_percent;
+    std::optional<CouderCriterion> couder;
+    std::optional<ZoneExtremes> extremes;
 };
 
 Figures figures_of(const Run& run, std::optional<float> surface_lambda_n, std::optional<float> wavefront_lambda_n);
@@ -33,7 +38,7 @@ struct ZoneFlag {
 
 struct FigureErrors {
     std::optional<double> pv_surface_lambda_n, pv_wavefront_lambda_n, rms_wavefront_waves, rms_best_focus_waves,
-        strehl, best_fit_conic;
+        strehl, best_fit_conic, couder_largest;
 };
 
 struct AveragedSet {

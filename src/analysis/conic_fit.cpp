@@ -10,7 +10,7 @@
 
 namespace knifeedge::analysis {
 
-std::optional<double> best_fit_conic(const Run& run) {
+std::optional<ConicLine> best_fit_line(const Run& run) {
     using L = double;  // the fit needs no more: it is no stored value
     const ZoneTable& t = run.zones;
     const L r = run.summary.radius_of_curvature;
@@ -34,7 +34,14 @@ std::optional<double> best_fit_conic(const Run& run) {
         sxy += w * dx * (t.reading[i] - mean_y);
     }
     if (sxx == 0 || !std::isfinite(sxy / sxx)) return std::nullopt;
-    return -sxy / sxx;
+    const L conic = -sxy / sxx;
+    return ConicLine{conic, mean_y + conic * mean_x};
+}
+
+std::optional<double> best_fit_conic(const Run& run) {
+    const std::optional<ConicLine> line = best_fit_line(run);
+    if (!line) return std::nullopt;
+    return line->conic;
 }
 
 std::optional<double> correction_percent(double best_fit_conic, float target_conic) {

@@ -86,4 +86,18 @@ ProfileFigures profile_figures(const Profile& profile) {
     return f;
 }
 
+std::vector<double> best_focus_heights_waves(const Profile& profile) {
+    const Moments m = moments_of(profile.radius_mm, profile.height_waves);
+    std::vector<double> heights = profile.height_waves;
+    if (!(m.area > 0)) return heights;
+    const double mean_h = m.w / m.area, mean_r2 = m.r2 / m.area;
+    const double var_r2 = m.r4 / m.area - mean_r2 * mean_r2;
+    const double slope = var_r2 > 0 ? (m.w_r2 / m.area - mean_h * mean_r2) / var_r2 : 0;
+    for (std::size_t i = 0; i < heights.size(); ++i) {
+        const double r = profile.radius_mm[i];
+        heights[i] -= mean_h + slope * (r * r - mean_r2);
+    }
+    return heights;
+}
+
 }  // namespace knifeedge::analysis

@@ -34,6 +34,11 @@ struct ProfileFigures {
 // exact for the polygon.  A profile of no area gives zero errors.
 ProfileFigures profile_figures(const Profile& profile);
 
+// The profile's heights on the glass, in waves, against the target conic at
+// the best focus: the area-weighted piston and r^2 term that the best-focus
+// RMS removes taken away, at each of the profile's points.
+std::vector<double> best_focus_heights_waves(const Profile& profile);
+
 inline constexpr double rayleigh_limit_waves = 0.25;
 inline constexpr double marechal_limit_waves = 1.0 / 14.0;
 

@@ -54,7 +54,13 @@ std::string mirror_key(const Run& run) {
 
 }  // namespace
 
-Report build_report(const std::vector<TestRecord>& tests, const std::vector<DroppedSet>& dropped) {
+void run_each(const JobRunner& run_jobs, std::size_t count, const std::function<void(std::size_t)>& job) {
+    if (run_jobs) return run_jobs(count, job);
+    for (std::size_t i = 0; i < count; ++i) job(i);
+}
+
+Report build_report(const std::vector<TestRecord>& tests, const std::vector<DroppedSet>& dropped,
+                    const JobRunner& run_jobs) {
     // Files, in reading order, with the range of their tests.
     struct File {
         std::size_t first = 0, end = 0;
@@ -130,7 +136,8 @@ Report build_report(const std::vector<TestRecord>& tests, const std::vector<Drop
         if (is_dropped(tests[i], dropped)) dropped_sets.insert(set_of(i));
     auto set_dropped = [&](std::size_t i) { return dropped_sets.count(set_of(i)) > 0; };
 
-    for (std::size_t m = 0; m < report.mirrors.size(); ++m) {
+    // Each mirror on its own: it reads what is above and writes only itself.
+    run_each(run_jobs, report.mirrors.size(), [&](std::size_t m) {
         MirrorReport& mirror = report.mirrors[m];
         // Sittings of this mirror, numbered in the order they first appear.
         std::map<std::pair<std::size_t, std::size_t>, int> sitting_number;
@@ -198,7 +205,7 @@ Report build_report(const std::vector<TestRecord>& tests, const std::vector<Drop
             sitting.profile = profile_of(sitting.run);
             mirror.sittings.push_back(std::move(sitting));
         }
-    }
+    });
     return report;
 }
 

@@ -4,6 +4,7 @@
 // outliers; all in time order (the history).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,8 +62,18 @@ struct DroppedSet {
     int test = 0;
 };
 
+// Runs job(0) .. job(count - 1), in any order, at once where it can, and
+// returns when all have ended.  The caller's own: this library starts no
+// thread.  Empty: the jobs run one after the other.
+using JobRunner = std::function<void(std::size_t count, const std::function<void(std::size_t)>& job)>;
+
 // `tests` as the files were read, file after file, each file's blocks in
 // their order.  The report points into `tests`, which must outlive it.
-Report build_report(const std::vector<TestRecord>& tests, const std::vector<DroppedSet>& dropped = {});
+// Each mirror's figures are one job of `run_jobs`.
+Report build_report(const std::vector<TestRecord>& tests, const std::vector<DroppedSet>& dropped = {},
+                    const JobRunner& run_jobs = {});
+
+// `run_jobs`, or one job after the other when it is empty.
+void run_each(const JobRunner& run_jobs, std::size_t count, const std::function<void(std::size_t)>& job);
 
 }  // namespace knifeedge::analysis

@@ -18,4 +18,10 @@ std::string report_html(const Report& report);
 // a caller over another library); a mirror without one ends as above.
 std::string report_html(const Report& report, const std::vector<std::string>& mirror_pictures);
 
+// Its parts, in order: the head, each mirror's section (index: its place in
+// the report; `pictures` at its end), and the tail with the explanations.
+std::string report_html_head();
+std::string mirror_html(const MirrorReport& mirror, std::size_t index, const std::string& pictures = {});
+std::string report_html_tail(const Report& report);
+
 }  // namespace knifeedge::analysis

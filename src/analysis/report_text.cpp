@@ -47,9 +47,11 @@ std::string figures_line(const std::string& time, const std::string& what, std::
     line += right(with_error(f.profile.rms_best_focus_waves, e.rms_best_focus_waves, 3), 13);
     line += right(with_error(f.profile.strehl, e.strehl, 3), 13);
     line += right(fixed_text(f.best_fit_conic, 3), 8);
+    line += right(f.couder ? with_error(f.couder->largest, e.couder_largest, 3) : "-", 13);
     std::string verdicts;
     verdicts += f.profile.rayleigh ? " Rayleigh" : "";
     verdicts += f.profile.marechal ? " Maréchal" : "";
+    verdicts += f.couder && f.couder->pass ? " Couder" : "";
     line += "  " + flags + verdicts;
     while (!line.empty() && line.back() == ' ') line.pop_back();
     return line + '\n';
@@ -77,8 +79,16 @@ std::string report_text(const Report& report) {
     std::string text;
     for (const MirrorReport& mirror : report.mirrors) {
         if (!text.empty()) text += '\n';
+        text += mirror_text(mirror);
+    }
+    return text;
+}
+
+std::string mirror_text(const MirrorReport& mirror) {
+    std::string text;
+    {
         text += "Mirror " + mirror_line(mirror.mirror) + '\n';
-        text += "time                      test/sitting sets  glass   wave    P-V wf  RMS wf       RMS focus    Strehl       conic   flags\n";
+        text += "time                      test/sitting sets  glass   wave    P-V wf  RMS wf       RMS focus    Strehl       conic   |TA|/ρ max   flags\n";
         // Tests and averages merged in time order; an average follows the
         // last test of its sitting.
         std::size_t s = 0;
@@ -96,6 +106,7 @@ std::string report_text(const Report& report) {
             std::string flags;
             if (test.same_set_as) flags += "same set as " + std::to_string(*test.same_set_as) + "; ";
             if (test.dropped) flags += "dropped; ";
+            if (test.record->run.source == LightSource::fixed) flags += "fixed source; ";
             text += figures_line(test.record->time, "test " + std::to_string(test.record->test) + "/" +
                                                         std::to_string(test.sitting),
                                  1, test.figures, {}, flags);

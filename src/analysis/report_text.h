@@ -10,6 +10,9 @@ namespace knifeedge::analysis {
 
 std::string report_text(const Report& report);
 
+// One mirror's part of it; report_text puts an empty line between two.
+std::string mirror_text(const MirrorReport& mirror);
+
 // A number with `decimals` decimals, "." whatever the locale; "-" for none.
 std::string fixed_text(std::optional<double> value, int decimals);
 

@@ -1,8 +1,10 @@
-// Rows in, blocks out: each row is split into its 23 fields in place (a
+// Rows in, blocks out: each row is split into its 23 fields (24 in a file
+// with the source column, which a fixed-source session's file has) in place (a
 // quoted field only where the time holds a comma or a quote), numbers read
 // back as exactly the floats that std::to_chars wrote (read_float).  A block is the run of rows of one test,
 // zone 1 to zone_count, whose mirror, magnification, correction and lambda/n
-// cells agree on every row.
+// cells agree on every row.  A file without the source column holds
+// moving-source readings.
 #include "analysis/results_reader.h"
 
 #include "analysis/number_text.h"
@@ -22,7 +24,7 @@ constexpr std::size_t column_count = results_columns.size();
 enum Column : std::size_t {
     c_test, c_time, c_diameter, c_focal, c_conic, c_zones, c_magnification, c_zone, c_outer, c_mean, c_width,
     c_drt0, c_drt1, c_reading, c_observed, c_correction, c_corrected, c_kn, c_slope, c_dh, c_height,
-    c_surface, c_wavefront,
+    c_surface, c_wavefront, c_source,
 };
 
 // The cells of a row that are columns of the zone table.
@@ -35,19 +37,21 @@ constexpr std::pair<Column, ZoneTable::Column ZoneTable::*> zone_columns[] = {
     {c_dh, &ZoneTable::dh},              {c_height, &ZoneTable::height},
 };
 
-using Fields = std::array<std::string_view, column_count>;
+using Fields = std::array<std::string_view, column_count + 1>;
 
 struct Row {
     Fields fields;
     std::string time;  // the time field unquoted
 };
 
-// Splits one line (without its line end) into fields; false and why.
-bool split(std::string_view line, Row& row, std::string& why) {
+// Splits one line (without its line end) into its `fields` fields; false
+// and why.
+bool split(std::string_view line, Row& row, std::size_t fields, std::string& why) {
+    const std::string too_many = "more than " + std::to_string(fields) + " fields";
     std::size_t count = 0, at = 0;
     while (true) {
-        if (count == column_count) {
-            why = "more than 23 fields";
+        if (count == fields) {
+            why = too_many;
             return false;
         }
         if (at < line.size() && line[at] == '"') {
@@ -90,16 +94,16 @@ bool split(std::string_view line, Row& row, std::string& why) {
         if (at >= line.size()) break;
         ++at;  // the comma
         if (at == line.size()) {
-            if (count == column_count) {
-                why = "more than 23 fields";
+            if (count == fields) {
+                why = too_many;
                 return false;
             }
             row.fields[count++] = {};
             break;
         }
     }
-    if (count != column_count) {
-        why = std::to_string(count) + " fields where a row has 23 (a cut or edited row)";
+    if (count != fields) {
+        why = std::to_string(count) + " fields where a row has " + std::to_string(fields) + " (a cut or edited row)";
         return false;
     }
     return true;
@@ -134,7 +138,8 @@ bool whole(std::string_view text, int& value) {
 
 class BlockReader {
 public:
-    BlockReader(const std::string& file, std::vector<TestRecord>& tests) : file_(file), tests_(tests) {}
+    BlockReader(const std::string& file, std::vector<TestRecord>& tests, bool with_source)
+        : file_(file), tests_(tests), with_source_(with_source) {}
 
     // One row at `line`; false and why when it does not belong where it stands.
     bool add(const Row& row, std::size_t line, std::string& why) {
@@ -149,6 +154,14 @@ public:
             if (may_be_empty && f[c].empty()) continue;
             if (!read_float(f[c], v[c]))
                 return fail(why, "the " + std::string(results_columns[c]) + " " + quoted(f[c]) + " is not a number");
+        }
+        LightSource source = LightSource::moving;
+        if (with_source_) {
+            if (f[c_source] == fixed_source_cell) {
+                source = LightSource::fixed;
+            } else if (f[c_source] != moving_source_cell) {
+                return fail(why, "the source " + quoted(f[c_source]) + " is neither moving nor fixed");
+            }
         }
         const bool open_block = current_ && next_zone_ <= current_zones_;
         if (zone == 1) {
@@ -175,6 +188,7 @@ public:
             run.values.waves_per_mm = waves_per_mm_5600;
             run.summary.radius_of_curvature = 2.0f * v[c_focal];
             run.summary.correction = v[c_correction];
+            run.source = source;
             if (!f[c_surface].empty()) t.surface_lambda_n = v[c_surface];
             if (!f[c_wavefront].empty()) t.wavefront_lambda_n = v[c_wavefront];
             surface_cell_ = f[c_surface];
@@ -188,8 +202,8 @@ public:
                 !same_bits(v[c_zones], run.mirror.zone_count) ||
                 !same_bits(v[c_magnification], run.values.vertical_magnification) ||
                 !same_bits(v[c_correction], run.summary.correction) || f[c_surface] != surface_cell_ ||
-                f[c_wavefront] != wavefront_cell_)
-                return fail(why, "zone " + std::to_string(zone) + " does not repeat its block's test, time, mirror, magnification, correction and lambda/n");
+                f[c_wavefront] != wavefront_cell_ || source != run.source)
+                return fail(why, "zone " + std::to_string(zone) + " does not repeat its block's test, time, mirror, magnification, correction, lambda/n and source");
         }
         for (const auto& [c, column] : zone_columns) (current_->run.zones.*column)[zone] = v[c];
         current_->run.summary.edge_height = v[c_height];
@@ -212,6 +226,7 @@ private:
 
     const std::string& file_;
     std::vector<TestRecord>& tests_;
+    bool with_source_;
     TestRecord* current_ = nullptr;
     int current_zones_ = 0, next_zone_ = 1;
     std::string_view surface_cell_, wavefront_cell_;
@@ -228,7 +243,8 @@ bool read_results(std::string_view text, const std::string& file, std::vector<Te
     };
     const std::string& header = results_header_names();
     std::size_t at = 0, line = 0;
-    BlockReader blocks(file, tests);
+    std::optional<BlockReader> blocks;
+    std::size_t fields = column_count;
     Row row;
     std::string why;
     while (at < text.size()) {
@@ -239,20 +255,24 @@ bool read_results(std::string_view text, const std::string& file, std::vector<Te
         if (newline == std::string_view::npos) {
             // A text of one line is a results file's header cut short only
             // when it begins as the header does.
-            if (line == 1 && std::string_view(header).substr(0, content.size()) != content)
+            if (line == 1 && std::string_view(results_header_names(true)).substr(0, content.size()) != content)
                 return refuse(1, "the first row is not the header of a knifeedge results file");
             return refuse(line, "the last row has no line end (a cut file)");
         }
         at = newline + 1;
         if (line == 1) {
-            if (content != header) return refuse(1, "the first row is not the header of a knifeedge results file");
+            const bool with_source = content == results_header_names(true);
+            if (content != header && !with_source)
+                return refuse(1, "the first row is not the header of a knifeedge results file");
+            if (with_source) ++fields;
+            blocks.emplace(file, tests, with_source);
             continue;
         }
         if (content.find('\0') != std::string_view::npos) return refuse(line, "a NUL byte in the row");
-        if (!split(content, row, why) || !blocks.add(row, line, why)) return refuse(line, why);
+        if (!split(content, row, fields, why) || !blocks->add(row, line, why)) return refuse(line, why);
     }
     if (line == 0) return refuse(1, "an empty file, not a knifeedge results file");
-    if (!blocks.finish(why)) return refuse(line, why);
+    if (!blocks->finish(why)) return refuse(line, why);
     return true;
 }
 

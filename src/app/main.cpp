@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/headless_run_status.h"
 #include "platform/keys/key_script.h"
+#include "platform/keys/key_script_writer.h"
 #include "platform/keys/session_recorder.h"
 #include "platform/keys/session_work.h"
 #include "screen/screen.h"
@@ -40,9 +42,10 @@ namespace {
 constexpr std::string_view usage_head =
     "Usage: knifeedge [--headless] [--keys FILE] [--dump DIR] [--log FILE]\n"
     "                 [--no-session | --session FILE] [--resume [FILE]]\n"
-    "                 [--language de|en]\n"
-    "       knifeedge report [--json | -o FILE.html] [--drop FILE:TEST] [FILES]\n"
-    "       knifeedge read-images [OPTIONS] PICTURES...  (read-images --help)\n"
+    "                 [--language de|en] [--fixed-source]\n"
+    "       knifeedge report [--json | --html | -o FILE.html] [--drop FILE:TEST]\n"
+    "                        [FILES]   (knifeedge report --help tells more)\n"
+    "       knifeedge read-images [OPTIONS] PICTURES  (read-images --help)\n"
     "       knifeedge simulate [--test N | --sitting N] VIEW [OPTIONS] FILE\n"
     "       knifeedge --sessions | --version | --help\n"
     "\n"
@@ -74,6 +77,12 @@ constexpr std::string_view usage_head =
     "                the language of the screens: de German (the default) or\n"
     "                en English; without it KNIFEEDGE_LANGUAGE names it.  A\n"
     "                session file holds keys only and replays in either one\n"
+    "  --fixed-source\n"
+    "                the readings come from a tester whose light source stands\n"
+    "                fixed at the centre of curvature: each is converted to the\n"
+    "                moving source's reading of its zone before the reduction.\n"
+    "                The session file begins with <FixedSource>, and --keys and\n"
+    "                --resume of such a file convert its readings the same way\n"
     "  --help        show this text\n"
     "\n"
     "report: RMS, Strehl, averaged sets and every test over time of each mirror\n"
@@ -129,6 +138,7 @@ struct Options {
     bool resume = false;
     std::optional<std::string> resume_file;
     std::optional<std::string> language;
+    bool fixed_source = false;
     const Texts* texts = &german_texts;
 };
 
@@ -165,6 +175,8 @@ std::optional<Options> parse_options(const std::vector<std::string_view>& args, 
             if (!value_of(o.log_file)) return std::nullopt;
         } else if (a == "--language") {
             if (!value_of(o.language)) return std::nullopt;
+        } else if (a == "--fixed-source") {
+            o.fixed_source = true;
         } else if (a == "--no-session") {
             o.no_session = true;
         } else if (a == "--session") {
@@ -215,11 +227,21 @@ std::optional<ScriptItems> read_key_script(const std::string& path) {
     return items;
 }
 
+// The dialogue's and the session file's side of the light source.
+LightSourceOfSession light_source_of(bool fixed) {
+    return [fixed] { return fixed ? LightSource::fixed : LightSource::moving; };
+}
+std::function<std::string()> first_record_of(bool fixed) {
+    return [fixed] { return fixed ? fixed_source_record() : std::string(); };
+}
+
 int run_headless(const Options& o) {
     if (!o.keys_file) return fail("--headless needs --keys FILE: a run without a window types its keys from a file");
     auto items = read_key_script(*o.keys_file);
     if (!items) return 2;
     ScriptItems script = std::move(*items);
+    // A session file of a fixed-source tester says so itself.
+    const bool fixed = o.fixed_source || script.fixed_source();
     std::optional<DumpFolder> dumps;
     if (o.dump_dir) {
         dumps.emplace(*o.dump_dir);
@@ -229,11 +251,12 @@ int run_headless(const Options& o) {
     HeadlessPlatform platform(std::move(script), std::move(dumps));
     SessionFile session = session_file_for(o.no_session, o.session_file, false, standard_error());
     WorkGate kept([&](std::string_view record) { session.record(record); });
-    RecordingKeySource keys(platform, [&](std::string_view record) { kept.record(record); });
+    RecordingKeySource keys(platform, [&](std::string_view record) { kept.record(record); }, first_record_of(fixed));
     Screen screen(platform, keys, platform);
-    ResultsFiles results(standard_error());
+    ResultsFiles results(standard_error(), fixed ? LightSource::fixed : LightSource::moving);
     const ReductionListener listener = results_listener(results, o.log_file, 0, session);
-    const int status = run_to_exit_status([&] { run_dialogue(screen, listener, *o.texts); }, standard_error());
+    const int status = run_to_exit_status(
+        [&] { run_dialogue(screen, listener, *o.texts, light_source_of(fixed)); }, standard_error());
     platform.finish(screen.frame());
     if (status == 3) standard_error() << "knifeedge: " << *o.keys_file << ": " << platform.out_of_keys_message() << '\n';
     return status;
@@ -250,9 +273,15 @@ int run_window(const Options& o) {
     // log already, from the run that took them.
     int replayed_tests = 0;
     std::optional<std::filesystem::path> earlier_results;
+    bool fixed = o.fixed_source || first_keys.fixed_source();
     if (o.resume) {
         auto resumed = session_to_resume(o.resume_file, standard_error());
         if (!resumed) return 2;
+        // A session is taken up with the tester it was taken with.
+        fixed = resumed->keys.fixed_source();
+        if (o.fixed_source && !fixed)
+            return fail(resumed->file.string() +
+                        ": its readings come from a moving source; --fixed-source cannot take it up");
         first_keys = std::move(resumed->keys);
         replayed_tests = resumed->reductions;
         earlier_results = results_file_beside(resumed->file);
@@ -266,14 +295,16 @@ int run_window(const Options& o) {
     // The replayed keys are kept as well: one file holds the whole session.
     SessionFile session = session_file_for(o.no_session, o.session_file, true, problems);
     WorkGate kept([&](std::string_view record) { session.record(record); });
-    RecordingKeySource keys(*window, [&](std::string_view record) { kept.record(record); });
+    RecordingKeySource keys(*window, [&](std::string_view record) { kept.record(record); }, first_record_of(fixed));
     Screen screen(*window, keys, *window);
-    ResultsFiles results(problems);
+    ResultsFiles results(problems, fixed ? LightSource::fixed : LightSource::moving);
     const ReductionListener listener =
         results_listener(results, o.log_file, replayed_tests, session, earlier_results);
-    return run_to_exit_status([&] { run_dialogue(screen, listener, *o.texts); }, standard_error());
+    return run_to_exit_status([&] { run_dialogue(screen, listener, *o.texts, light_source_of(fixed)); },
+                              standard_error());
 #else
     (void)first_keys;
+    (void)fixed;
     (void)replayed_tests;
     (void)earlier_results;
     return fail("this build has no window; run with --headless --keys FILE");

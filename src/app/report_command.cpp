@@ -14,12 +14,16 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <ctime>
 
 #include "analysis/report.h"
+#include "analysis/report_file_name.h"
 #include "analysis/report_html.h"
 #include "analysis/report_text.h"
 #include "analysis/results_reader.h"
+#include "app/parallel_jobs.h"
 #include "app/report_json.h"
+#include "app/subcommand_help.h"
 #include "app/report_pictures.h"
 #include "platform/files/replaced_file.h"
 #include "platform/files/session_files.h"
@@ -31,8 +35,33 @@ namespace {
 // A results file of 10,000 ten-zone tests is about 17 MB.
 constexpr std::size_t max_results_bytes = 256u << 20;
 
+constexpr std::string_view report_usage =
+    "Usage: knifeedge report [--json | --html | -o FILE.html | -o FOLDER]\n"
+    "                        [--drop FILE:TEST]... [FILES]\n"
+    "\n"
+    "The figuring report of every mirror in the results FILES (the CSV of\n"
+    "sessions or of --log; with none, every results file in the sessions\n"
+    "folder): each test and each sitting's averaged sets with P-V, RMS,\n"
+    "Strehl, the best-fitting conic and the Couder criterion, with their\n"
+    "standard errors.\n"
+    "\n"
+    "  (none)        the report as text on standard output\n"
+    "  --json        the report as JSON on standard output\n"
+    "  --html        the report as a page with figures, in the current folder,\n"
+    "                named by the mirror and the day:\n"
+    "                knifeedge-report-D150-F1200-2026-12-31.html\n"
+    "  -o FILE.html  the page in FILE.html; -o FOLDER, in FOLDER by that name\n"
+    "  --drop FILE:TEST\n"
+    "                leave test TEST of results file FILE out of its sitting's\n"
+    "                average (FILE as given or its name alone)\n"
+    "  --help        show this text\n"
+    "\n"
+    "Exit status: 0, or 2 for a bad option or a results file that cannot be\n"
+    "read, named in one line on standard error.\n";
+
 struct ReportOptions {
     bool json = false;
+    bool html = false;  // the page, under the name of its mirror and day
     std::optional<std::string> html_file;
     std::vector<analysis::DroppedSet> dropped;
     std::vector<std::string> files;
@@ -51,6 +80,8 @@ std::optional<ReportOptions> parse(const std::vector<std::string_view>& args, st
         };
         if (a == "--json") {
             o.json = true;
+        } else if (a == "--html") {
+            o.html = true;
         } else if (a == "-o") {
             o.html_file = value();
             if (!o.html_file) return std::nullopt;
@@ -73,8 +104,12 @@ std::optional<ReportOptions> parse(const std::vector<std::string_view>& args, st
             o.files.emplace_back(a);
         }
     }
-    if (o.json && o.html_file) {
-        error = "--json and -o FILE.html do not go together";
+    if (o.json && (o.html_file || o.html)) {
+        error = "--json and a page (--html, -o FILE.html) do not go together";
+        return std::nullopt;
+    }
+    if (o.html && o.html_file) {
+        error = "--html and -o name the page twice; give one of them";
         return std::nullopt;
     }
     return o;
@@ -149,20 +184,44 @@ bool read_all(const std::vector<std::string>& files, std::vector<analysis::TestR
     return true;
 }
 
+// Today as YYYY-MM-DD in local time, for the page's name.
+std::string local_date() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char text[16] = "undated";
+    if (localtime_r(&now, &local)) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
 }  // namespace
 
 int run_report_command(const std::vector<std::string_view>& args, std::ostream& out, std::ostream& err) {
+    if (asks_for_help(args)) return show_usage(report_usage, out);
     std::string error;
     auto options = parse(args, error);
     if (!options) {
-        err << "knifeedge report: " << error << " (see knifeedge --help)\n";
+        err << "knifeedge report: " << error << " (see knifeedge report --help)\n";
         return 2;
     }
     if (options->files.empty() && !session_results(options->files, err)) return 2;
     std::vector<analysis::TestRecord> tests;
     if (!read_all(options->files, tests, err)) return 2;
-    const analysis::Report report = analysis::build_report(tests, options->dropped);
-    if (options->html_file) {
+    const analysis::JobRunner jobs = thread_jobs();
+    const analysis::Report report = analysis::build_report(tests, options->dropped, jobs);
+    // Each mirror's part of the text, the JSON or the page on its own.
+    auto each_mirror = [&](auto part) {
+        std::vector<std::string> parts(report.mirrors.size());
+        jobs(parts.size(), [&](std::size_t m) { parts[m] = part(m); });
+        return parts;
+    };
+    if (options->html || options->html_file) {
+        // -o FOLDER and --html take the name of the mirror and the day.
+        std::error_code ec;
+        const bool named_here = options->html || std::filesystem::is_directory(*options->html_file, ec);
+        if (named_here) {
+            const std::string name = analysis::report_file_name(report, local_date());
+            options->html_file = options->html ? name : (std::filesystem::path(*options->html_file) / name).string();
+        }
         // The page never takes the place of a results file it is made of
         // (-o mirror.csv mirror.csv, a slip of the hand).
         for (const std::string& file : options->files) {
@@ -173,13 +232,29 @@ int run_report_command(const std::vector<std::string_view>& args, std::ostream& 
                 return 2;
             }
         }
-        if (!replace_file(*options->html_file, analysis::report_html(report, report_pictures(report)), error)) {
+        const std::vector<std::string> pictures = report_pictures(report);
+        std::string page = analysis::report_html_head();
+        for (const std::string& part :
+             each_mirror([&](std::size_t m) { return analysis::mirror_html(report.mirrors[m], m, m < pictures.size() ? pictures[m] : std::string()); }))
+            page += part;
+        page += analysis::report_html_tail(report);
+        if (!replace_file(*options->html_file, page, error)) {
             err << "knifeedge: cannot write the report: " << error << '\n';
             return 2;
         }
+        if (named_here) out << *options->html_file << '\n';  // the name the user did not give
         return 0;
     }
-    out << (options->json ? report_json(report) : analysis::report_text(report));
+    if (options->json) {
+        write_report_json(report, out, jobs);
+    } else if (report.mirrors.empty()) {
+        out << analysis::report_text(report);
+    } else {
+        // As report_text puts them: an empty line between two mirrors.
+        const std::vector<std::string> parts =
+            each_mirror([&](std::size_t m) { return analysis::mirror_text(report.mirrors[m]); });
+        for (std::size_t m = 0; m < parts.size(); ++m) out << (m ? "\n" : "") << parts[m];
+    }
     return 0;
 }
 

@@ -29,12 +29,12 @@ std::string iso8601_local_time(std::time_t when) {
     return std::string(text) + offset;
 }
 
-std::string results_blocks_of(const std::filesystem::path& path) {
+std::string results_blocks_of(const std::filesystem::path& path, LightSource source) {
     constexpr std::size_t max_results_bytes = std::size_t{64} << 20;
     bool larger = false;
     std::string error;
     std::optional<std::string> text = read_regular_file(path, max_results_bytes, larger, error);
-    const std::string_view header = results_csv_header();
+    const std::string_view header = results_csv_header(source == LightSource::fixed);
     if (!text || larger || text->compare(0, header.size(), header) != 0) return {};
     // Only whole rows: a row cut off by a killed program ends the copy.
     const std::size_t end = text->rfind("\r\n");
@@ -45,22 +45,34 @@ std::string results_blocks_of(const std::filesystem::path& path) {
 void ResultsFiles::add(const std::filesystem::path& path, int first_test, NewFile made_for,
                        const std::string& earlier_blocks) {
     std::string error;
-    std::optional<ResultsLog> file = ResultsLog::open(path, results_csv_header(), error, made_for);
+    const bool fixed = source_ == LightSource::fixed;
+    std::optional<ResultsLog> file =
+        ResultsLog::open(path, results_csv_header(fixed), error, made_for, results_csv_header(!fixed));
+    if (file && fixed && file->other_header()) {
+        err_ << "knifeedge: cannot keep the results in " << path.string()
+             << ": its rows have no source column, and a fixed-source session's results go only to a file that has "
+                "one; it is left as it is\n";
+        return;
+    }
     if (!file || (!earlier_blocks.empty() && !file->append(earlier_blocks, error))) {
         err_ << "knifeedge: cannot keep the results in " << error << '\n';
         return;
     }
-    files_.push_back({std::move(*file), first_test});
+    const bool with_source = fixed || file->other_header();
+    files_.push_back({std::move(*file), first_test, with_source});
 }
 
 void ResultsFiles::record(const Run& run) {
     if (repeats_.is_repeat(run)) return;
     ++tests_;
     if (files_.empty()) return;
-    const std::string block = results_csv_block(run, tests_, iso8601_local_time(std::time(nullptr)));
+    const std::string time = iso8601_local_time(std::time(nullptr));
+    std::optional<std::string> block, block_with_source;
     for (auto file = files_.begin(); file != files_.end();) {
+        std::optional<std::string>& made = file->with_source ? block_with_source : block;
+        if (!made) made = results_csv_block(run, tests_, time, file->with_source);
         std::string error;
-        if (tests_ < file->first_test || file->log.append(block, error)) {
+        if (tests_ < file->first_test || file->log.append(*made, error)) {
             ++file;
         } else {
             err_ << "knifeedge: no more results are written to " << error << '\n';
@@ -75,7 +87,7 @@ ReductionListener results_listener(ResultsFiles& results, const std::optional<st
     if (log_file) results.add(*log_file, replayed_tests + 1, NewFile::named_by_user);
     // The earlier blocks stand for the replayed tests only when there are
     // some; a session whose results were not kept gets them anew.
-    std::string earlier = earlier_results ? results_blocks_of(*earlier_results) : std::string();
+    std::string earlier = earlier_results ? results_blocks_of(*earlier_results, results.source()) : std::string();
     return [&results, &session, replayed_tests, earlier = std::move(earlier),
             beside_opened = false](const Run& run) mutable {
         if (!beside_opened && session.path()) {

@@ -33,12 +33,18 @@ std::filesystem::path results_file_beside(const std::filesystem::path& session_p
 std::string iso8601_local_time(std::time_t when);
 
 // The blocks of a results file after its header row, as they stand; empty
-// when the file cannot be read or is no results file.
-std::string results_blocks_of(const std::filesystem::path& path);
+// when the file cannot be read or is no results file of a session of
+// `source` (a fixed-source session's file has the source column).
+std::string results_blocks_of(const std::filesystem::path& path, LightSource source = LightSource::moving);
 
 class ResultsFiles {
 public:
-    explicit ResultsFiles(std::ostream& err) : err_(err) {}
+    // For the tests of a session whose readings come from `source`: a file
+    // that a fixed-source session makes has the source column, and such a
+    // session writes to no file without it; a moving-source session writes
+    // the column only into a file that has it.
+    explicit ResultsFiles(std::ostream& err, LightSource source = LightSource::moving)
+        : err_(err), source_(source) {}
 
     // Opens `path` for the session's results now, for the tests from
     // `first_test` on, after `earlier_blocks` (the blocks of the tests
@@ -49,12 +55,16 @@ public:
     // The next test: its block goes to every file still open.
     void record(const Run& run);
 
+    LightSource source() const { return source_; }
+
 
 private:
     std::ostream& err_;
+    LightSource source_;
     struct File {
         ResultsLog log;
         int first_test;
+        bool with_source;
     };
     std::vector<File> files_;
     RepeatFilter repeats_;

@@ -39,11 +39,14 @@ Replay replay(const ScriptItems& keys) {
     std::ostringstream ignored;
     r.status = run_to_exit_status(
         [&] {
-            run_dialogue(*screen, [&](const Run& run) {
-                if (repeats.is_repeat(run)) return;
-                ++r.tests;
-                r.mirror = run.mirror;
-            });
+            run_dialogue(
+                *screen,
+                [&](const Run& run) {
+                    if (repeats.is_repeat(run)) return;
+                    ++r.tests;
+                    r.mirror = run.mirror;
+                },
+                german_texts, [fixed = keys.fixed_source()] { return fixed ? LightSource::fixed : LightSource::moving; });
         },
         ignored);
     r.keys_taken = counted.keys_taken();

@@ -39,7 +39,8 @@ int list_sessions(std::ostream& out, std::ostream& err) {
             continue;
         }
         const SessionProgress progress = session_progress(*items);
-        out << mirror_text(progress.mirror) << "  " << progress.where << '\n';
+        out << mirror_text(progress.mirror) << (items->fixed_source() ? ", fixed source" : "") << "  "
+            << progress.where << '\n';
     }
     return 0;
 }

@@ -1,4 +1,5 @@
-// From the typed knife-edge readings and magnification to the run record,
+// From the typed knife-edge readings and magnification to the run record
+// (the readings of a fixed-source tester converted to a moving source's),
 // and the display left ready for the menu, table and curve: mode 12 with
 // its default palette, colour 7, and the world window x 0..255, y -24..175
 // (y upwards) in which the table and the curve draw.
@@ -6,6 +7,8 @@
 
 #include <cstddef>
 
+#include "presentation/presentation.h"
+#include "reduction/fixed_source.h"
 #include "screen/input_line.h"
 #include "screen/pictures.h"
 
@@ -16,6 +19,8 @@ void enter_readings(Screen& screen, DialogueState& state) {
     const Texts& texts = *state.texts;
     screen.clear();
     show_readings_picture(screen, state.pictures);
+    run.source = state.light_source ? state.light_source() : LightSource::moving;
+    show_fixed_source_note(screen, run, texts, screen.colour());
 
     const int zones = zone_row(run.mirror.zone_count);
     for (int zone = 1; zone <= zones; ++zone) {
@@ -26,6 +31,8 @@ void enter_readings(Screen& screen, DialogueState& state) {
         // Empty prompt: a refused line repeats only the "? ".
         run.zones.reading[static_cast<std::size_t>(zone)] = screen.input_number("", true);
     }
+    // From here on the run holds what a moving-source tester reads.
+    if (run.source == LightSource::fixed) convert_fixed_source_readings(run);
     run.values.waves_per_mm = waves_per_mm_5600;
 
     // Through the text mode and back: cleared screen, the default palette

@@ -42,9 +42,11 @@ DialogueStep after_menu(float menu_choice) {
 
 }  // namespace
 
-void run_dialogue(Screen& screen, const ReductionListener& after_reduction, const Texts& texts) {
+void run_dialogue(Screen& screen, const ReductionListener& after_reduction, const Texts& texts,
+                  const LightSourceOfSession& light_source) {
     DialogueState state;
     state.texts = &texts;
+    state.light_source = light_source;
     Run& run = state.run;
     DialogueStep step = DialogueStep::title;
     while (step != DialogueStep::end) {

@@ -51,7 +51,7 @@ std::optional<Circle> circle_through(const EdgePoint& a, const EdgePoint& b, con
     Circle circle;
     circle.cx = (a2 * (b.y - c.y) + b2 * (c.y - a.y) + c2 * (a.y - b.y)) / d;
     circle.cy = (a2 * (c.x - b.x) + b2 * (a.x - c.x) + c2 * (b.x - a.x)) / d;
-    circle.r = std::hypot(a.x - circle.cx, a.y - circle.cy);
+    circle.r = distance_of(a.x - circle.cx, a.y - circle.cy);
     return circle;
 }
 
@@ -59,7 +59,7 @@ std::optional<Circle> circle_through(const EdgePoint& a, const EdgePoint& b, con
 // bright side.
 bool points_inward(const EdgePoint& p, const Circle& c, double min_cos) {
     const double dx = c.cx - p.x, dy = c.cy - p.y;
-    const double length = std::hypot(dx, dy);
+    const double length = distance_of(dx, dy);
     if (length <= 0) return false;
     return (dx * p.gx + dy * p.gy) / length >= min_cos;
 }
@@ -98,7 +98,7 @@ std::vector<EdgePoint> edge_points(const GreyImage& picture) {
             const std::size_t i = static_cast<std::size_t>(y) * w + x;
             gx[i] = sx;
             gy[i] = sy;
-            magnitude[i] = std::hypot(sx, sy);
+            magnitude[i] = distance_of(sx, sy);
         }
     std::vector<float> sorted(magnitude);
     const std::size_t rank = sorted.size() - 1 - sorted.size() / 200;  // the 99.5th percentile
@@ -145,7 +145,7 @@ std::vector<EdgePoint> bright_points(const GreyImage& image) {
 bool holds_the_light(const Circle& c, const std::vector<EdgePoint>& bright) {
     std::size_t outside = 0;
     for (const EdgePoint& p : bright)
-        if (std::hypot(p.x - c.cx, p.y - c.cy) > 1.06 * c.r + 2) ++outside;
+        if (distance_of(p.x - c.cx, p.y - c.cy) > 1.06 * c.r + 2) ++outside;
     return static_cast<double>(outside) <= 0.1 * static_cast<double>(bright.size());
 }
 
@@ -153,9 +153,9 @@ std::optional<Circle> ransac_circle(const std::vector<EdgePoint>& all, const std
                                     double max_r) {
     if (all.size() < 3) return std::nullopt;
     Random random;
-    // At most 3000 points are counted: enough for the largest arc.
+    // At most 1000 points are counted: enough for the largest arc.
     std::vector<EdgePoint> points;
-    const std::size_t step = std::max<std::size_t>(1, all.size() / 3000);
+    const std::size_t step = std::max<std::size_t>(1, all.size() / 1000);
     for (std::size_t i = 0; i < all.size(); i += step) points.push_back(all[i]);
     constexpr double tolerance = 1.5, min_cos = 0.8;
     Circle best;
@@ -171,12 +171,15 @@ std::optional<Circle> ransac_circle(const std::vector<EdgePoint>& all, const std
             continue;
         std::size_t count = 0;
         for (const EdgePoint& p : points)
-            if (std::abs(std::hypot(p.x - circle->cx, p.y - circle->cy) - circle->r) < tolerance &&
+            if (std::abs(distance_of(p.x - circle->cx, p.y - circle->cy) - circle->r) < tolerance &&
                 points_inward(p, *circle, min_cos))
                 ++count;
         if (count > best_count && holds_the_light(*circle, bright)) {
             best_count = count;
             best = *circle;
+            // A circle through a third of all edge points is the rim: no
+            // other edge of a shadowgram is that long.
+            if (3 * best_count >= points.size() && trial >= 100) break;
         }
     }
     if (best_count < 12) return std::nullopt;
@@ -184,7 +187,7 @@ std::optional<Circle> ransac_circle(const std::vector<EdgePoint>& all, const std
     for (int round = 0; round < 2; ++round) {
         std::vector<Fall> inliers;
         for (const EdgePoint& p : all)
-            if (std::abs(std::hypot(p.x - best.cx, p.y - best.cy) - best.r) < tolerance && points_inward(p, best, min_cos))
+            if (std::abs(distance_of(p.x - best.cx, p.y - best.cy) - best.r) < tolerance && points_inward(p, best, min_cos))
                 inliers.push_back(Fall{p.x, p.y, 0, 1, 0});
         if (inliers.size() < 12) break;
         const Circle refitted = fit_circle(inliers, best, false);
@@ -195,12 +198,11 @@ std::optional<Circle> ransac_circle(const std::vector<EdgePoint>& all, const std
 }
 
 
-// Along rays from the centre, the steepest outward fall within `band_px`
+// Along `rays` rays from the centre, the steepest outward fall within `band_px`
 // of the circle, to a tenth of a pixel.  Each ray's profile is averaged
-// over five pixels across the ray and smoothed along it, so that a noisy
+// over three pixels across the ray and smoothed along it, so that a noisy
 // picture's single pixels make no fall of their own.
-std::vector<Fall> falls_along_rays(const GreyImage& image, const Circle& c, double band_px) {
-    constexpr int rays = 720;
+std::vector<Fall> falls_along_rays(const GreyImage& image, const Circle& c, double band_px, int rays = 720) {
     constexpr double step = 0.5;
     std::vector<Fall> falls;
     const int samples = static_cast<int>(std::ceil(2 * band_px / step)) + 1;
@@ -212,9 +214,9 @@ std::vector<Fall> falls_along_rays(const GreyImage& image, const Circle& c, doub
         for (int s = 0; s < samples; ++s) {
             const double r = start + s * step;
             double sum = 0;
-            for (int t = -2; t <= 2; ++t)
+            for (int t = -1; t <= 1; ++t)
                 sum += sample_bilinear(image, c.cx + ux * r - uy * t, c.cy + uy * r + ux * t);
-            profile[static_cast<std::size_t>(s)] = sum / 5;
+            profile[static_cast<std::size_t>(s)] = sum / 3;
         }
         for (int s = 0; s < samples; ++s) {
             double sum = 0, weight = 0;
@@ -268,7 +270,7 @@ Circle fit_circle(const std::vector<Fall>& points, Circle start, bool radius_fix
         double a[3][3] = {}, b[3] = {};
         for (const Fall& p : points) {
             const double dx = p.x - c.cx, dy = p.y - c.cy;
-            const double d = std::hypot(dx, dy);
+            const double d = distance_of(dx, dy);
             if (d <= 0) continue;
             const double j[3] = {-dx / d, -dy / d, -1};
             const double residual = d - c.r;
@@ -333,7 +335,7 @@ std::optional<Disc> fitted_to_rim(const GreyImage& image, Circle c, double first
         for (int pass = 0; pass < 3 && kept.size() >= 8; ++pass) {
             c = fit_circle(kept, c, radius_fixed);
             std::vector<double> residuals;
-            for (const Fall& f : kept) residuals.push_back(std::abs(std::hypot(f.x - c.cx, f.y - c.cy) - c.r));
+            for (const Fall& f : kept) residuals.push_back(std::abs(distance_of(f.x - c.cx, f.y - c.cy) - c.r));
             const double limit = std::max(0.5, 3 * 1.4826 * median_of(residuals));
             std::vector<Fall> inliers;
             for (std::size_t i = 0; i < kept.size(); ++i)
@@ -354,7 +356,7 @@ std::optional<Disc> fitted_to_rim(const GreyImage& image, Circle c, double first
     disc.lit_arc_deg = 0.5 * static_cast<double>(kept.size());
     double sum = 0;
     for (const Fall& f : kept) {
-        const double r = std::hypot(f.x - c.cx, f.y - c.cy) - c.r;
+        const double r = distance_of(f.x - c.cx, f.y - c.cy) - c.r;
         sum += r * r;
     }
     disc.residual_rms_px = std::sqrt(sum / static_cast<double>(kept.size()));

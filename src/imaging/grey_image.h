@@ -3,6 +3,7 @@
 // linear scale (0..255 from an 8-bit file, 0..1 from a simulation).
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct GreyImage {
     float at(int x, int y) const { return grey[static_cast<std::size_t>(y) * width_px + x]; }
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_px && y < height_px; }
 };
+
+// The length of (dx, dy), without std::hypot's care for overflow, which
+// pixel distances do not need and which costs a tenth of a series' reading.
+inline double distance_of(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
 
 // The brightness at (x, y) in pixel units (pixel centres at whole numbers),
 // interpolated between the four nearest pixels; 0 off the picture.

@@ -18,7 +18,7 @@ Harmonic shadow_harmonic(const GreyImage& image, const Disc& disc) {
     for (int y = y0; y <= y1; y += step)
         for (int x = x0; x <= x1; x += step) {
             const double dx = x - disc.centre_x_px, dy = y - disc.centre_y_px;
-            const double r = std::hypot(dx, dy);
+            const double r = distance_of(dx, dy);
             if (r > limit || r <= 0) continue;
             const double v = image.at(x, y);
             sum += v;

@@ -35,7 +35,7 @@ Levels disc_levels(const GreyImage& image, const Disc& disc) {
     const int y1 = std::min(image.height_px - 1, static_cast<int>(disc.centre_y_px + disc.radius_px));
     for (int y = y0; y <= y1; y += step)
         for (int x = x0; x <= x1; x += step)
-            if (std::hypot(x - disc.centre_x_px, y - disc.centre_y_px) < 0.97 * disc.radius_px)
+            if (distance_of(x - disc.centre_x_px, y - disc.centre_y_px) < 0.97 * disc.radius_px)
                 values.push_back(image.at(x, y));
     Levels levels;
     if (values.empty()) return levels;
@@ -85,10 +85,22 @@ std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const Op
     const double axis = geometry.cut_angle_rad + (side < 0 ? std::numbers::pi : 0.0);
     const double ax = std::cos(axis), ay = std::sin(axis);
     const double cos_half = std::cos(half);
-    const int x0 = std::max(0, static_cast<int>(std::floor(disc.centre_x_px - outer)));
-    const int x1 = std::min(image.width_px - 1, static_cast<int>(std::ceil(disc.centre_x_px + outer)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(disc.centre_y_px - outer)));
-    const int y1 = std::min(image.height_px - 1, static_cast<int>(std::ceil(disc.centre_y_px + outer)));
+    // The sector's bounding box, from points along its two arcs.
+    double left = disc.centre_x_px, right = left, top = disc.centre_y_px, bottom = top;
+    for (int k = 0; k <= 16; ++k) {
+        const double a = axis - half + 2 * half * k / 16;
+        for (const double r : {inner, outer}) {
+            const double x = disc.centre_x_px + r * std::cos(a), y = disc.centre_y_px + r * std::sin(a);
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    const int x0 = std::max(0, static_cast<int>(std::floor(left)) - 1);
+    const int x1 = std::min(image.width_px - 1, static_cast<int>(std::ceil(right)) + 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(top)) - 1);
+    const int y1 = std::min(image.height_px - 1, static_cast<int>(std::ceil(bottom)) + 1);
     Levels levels;
     if (geometry.physical_mask) levels = disc_levels(image, disc);
     // The mirror image across the knife's line: the component along the
@@ -102,7 +114,7 @@ std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const Op
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             const double dx = x - disc.centre_x_px, dy = y - disc.centre_y_px;
-            const double r = std::hypot(dx, dy);
+            const double r = distance_of(dx, dy);
             if (r < inner || r > outer || r <= 0) continue;
             if ((dx * ax + dy * ay) / r < cos_half) continue;
             if (geometry.physical_mask) {
@@ -122,7 +134,7 @@ ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geo
         const double inner_px = zone.inner_mm * geometry.disc.radius_px / geometry.mirror_radius_mm;
         const double rim_px = geometry.disc.radius_px, blur_px = geometry.disc.edge_blur_px;
         for (const auto& [x, y] : opening_pixels(image, geometry, zone, side)) {
-            const double r = std::hypot(x - geometry.disc.centre_x_px, y - geometry.disc.centre_y_px);
+            const double r = distance_of(x - geometry.disc.centre_x_px, y - geometry.disc.centre_y_px);
             // Next to the rim the blur has spread part of the pixel's light
             // over the dark beyond it: the share kept is that of a blurred
             // half-plane, and the pixel is divided by it.
@@ -141,10 +153,14 @@ ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geo
 
 bool looks_masked(const GreyImage& image, const Disc& disc) {
     std::vector<float> values;
-    const int step = std::max(1, static_cast<int>(disc.radius_px / 150));
-    for (int y = 0; y < image.height_px; y += step)
-        for (int x = 0; x < image.width_px; x += step)
-            if (std::hypot(x - disc.centre_x_px, y - disc.centre_y_px) < 0.97 * disc.radius_px)
+    const int step = std::max(1, static_cast<int>(disc.radius_px / 100));
+    const int x0 = std::max(0, static_cast<int>(disc.centre_x_px - disc.radius_px));
+    const int x1 = std::min(image.width_px - 1, static_cast<int>(disc.centre_x_px + disc.radius_px));
+    const int y0 = std::max(0, static_cast<int>(disc.centre_y_px - disc.radius_px));
+    const int y1 = std::min(image.height_px - 1, static_cast<int>(disc.centre_y_px + disc.radius_px));
+    for (int y = y0; y <= y1; y += step)
+        for (int x = x0; x <= x1; x += step)
+            if (distance_of(x - disc.centre_x_px, y - disc.centre_y_px) < 0.97 * disc.radius_px)
                 values.push_back(image.at(x, y));
     if (values.empty()) return false;
     std::sort(values.begin(), values.end());

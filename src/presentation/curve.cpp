@@ -124,6 +124,7 @@ void show_curve(Screen& screen, Run& run, const Texts& texts) {
         print_result_line(screen, *figures, texts);
         play_rising_tones(screen);
     }
+    show_fixed_source_note(screen, run, texts, 14);
     screen.wait_key();
 }
 

@@ -66,6 +66,7 @@ float main_menu(Screen& screen, const Run& run, const Texts& texts) {
     screen.clear();
     draw_choices(screen, texts);
     draw_general_data(screen, run, texts);
+    show_fixed_source_note(screen, run, texts, 14);
 
     screen.set_colour(12);
     for (;;) {

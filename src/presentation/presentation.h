@@ -20,6 +20,10 @@ void results_table(Screen& screen, const Run& run, const Texts& texts = german_t
 // the plot_height column, returns after a key with the graph on the screen.
 void show_curve(Screen& screen, Run& run, const Texts& texts = german_texts);
 
+// In a session of a fixed-source tester, its one line, centred on row 30
+// in `colour`; nothing otherwise.  The colour and the cursor stay.
+void show_fixed_source_note(Screen& screen, const Run& run, const Texts& texts, int colour);
+
 // Text centred on the row: column nearest 41 - length / 2, both rounded
 // halves to even; stays on the line; keeps the colour.
 void print_centred(Screen& screen, float row, std::string_view utf8);

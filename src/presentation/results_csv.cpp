@@ -1,6 +1,7 @@
 // A reduced run in, CSV rows out: per zone the mirror's data, the
 // magnification, the zone's columns of the zone table, the correction
-// shared by all zones and the lambda/n figures of the curve.  Numbers go
+// shared by all zones and the lambda/n figures of the curve, and in a file
+// that has the column, the tester the readings came from.  Numbers go
 // through std::to_chars, which knows no locale and writes the shortest text
 // that reads back as the same float.
 #include "presentation/results_csv.h"
@@ -32,9 +33,10 @@ void put_whole(std::string& row, int value) {
 
 }  // namespace
 
-std::string_view results_csv_header() {
+std::string_view results_csv_header(bool with_source) {
     static const std::string row = results_header_names() + "\r\n";
-    return row;
+    static const std::string with_source_row = results_header_names(true) + "\r\n";
+    return with_source ? with_source_row : row;
 }
 
 std::string csv_field(std::string_view text) {
@@ -48,7 +50,7 @@ std::string csv_field(std::string_view text) {
     return quoted;
 }
 
-std::string results_csv_block(const Run& run, int test_number, std::string_view local_time) {
+std::string results_csv_block(const Run& run, int test_number, std::string_view local_time, bool with_source) {
     const MirrorSetup& mirror = run.mirror;
     const ZoneTable& t = run.zones;
     const std::optional<ErrorFigures> figures = error_figures(run);
@@ -86,6 +88,10 @@ std::string results_csv_block(const Run& run, int test_number, std::string_view 
             put_number(block, figures->wavefront_lambda_n);
         } else {
             block += ",,";
+        }
+        if (with_source) {
+            block += ',';
+            block += run.source == LightSource::fixed ? fixed_source_cell : moving_source_cell;
         }
         block += line_end;
     }

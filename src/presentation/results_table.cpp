@@ -51,6 +51,7 @@ void results_table(Screen& screen, const Run& run, const Texts& texts) {
             }
         }
     }
+    show_fixed_source_note(screen, run, texts, 14);
     screen.wait_key();
 }
 

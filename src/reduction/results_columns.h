@@ -15,8 +15,16 @@ inline constexpr std::array<std::string_view, 23> results_columns = {
     "surface_lambda_n", "wavefront_lambda_n",
 };
 
-// The header row: the column names joined by commas, without a line end.
-inline const std::string& results_header_names() {
+// One column more, last, in the files of fixed-source sessions only:
+// `moving` or `fixed`, the tester the readings came from, on every row.  A
+// file without it holds moving-source readings, as every file did before.
+inline constexpr std::string_view source_column = "source";
+inline constexpr std::string_view moving_source_cell = "moving";
+inline constexpr std::string_view fixed_source_cell = "fixed";
+
+// The header row: the column names joined by commas, without a line end;
+// with `source` at its end for a file that has that column.
+inline const std::string& results_header_names(bool with_source = false) {
     static const std::string names = [] {
         std::string joined;
         for (const std::string_view c : results_columns) {
@@ -25,7 +33,8 @@ inline const std::string& results_header_names() {
         }
         return joined;
     }();
-    return names;
+    static const std::string with_source_names = names + "," + std::string(source_column);
+    return with_source ? with_source_names : names;
 }
 
 }  // namespace knifeedge

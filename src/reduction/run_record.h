@@ -66,11 +66,18 @@ struct ReductionSummary {
     float rounding_factor = 0;
 };
 
+// The tester the readings come from: a light source that moves with the
+// knife edge (what the reduction takes), or one fixed beside it, whose
+// readings the dialogue converts to the moving source's before the
+// reduction (fixed_source.h).  The same for every test of a session.
+enum class LightSource { moving, fixed };
+
 struct Run {
     MirrorSetup mirror;
     ZoneTable zones;
     RunValues values;
     ReductionSummary summary;
+    LightSource source = LightSource::moving;
 };
 
 // A zone number used as a row: nearest integer, halves to even, kept inside

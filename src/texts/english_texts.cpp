@@ -87,6 +87,8 @@ const Texts english_texts = {
     .result_wavefront = " wavefront",
     .result_error = " error:   /",
     .result_close = ")",
+
+    .fixed_source_note = "Fixed source: readings converted",
 };
 
 const Texts* texts_for_language(std::string_view code) {

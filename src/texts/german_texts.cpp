@@ -84,6 +84,8 @@ const Texts german_texts = {
     .result_wavefront = " wavefront",
     .result_error = " error:   /",
     .result_close = ")",
+
+    .fixed_source_note = "Feste Lichtquelle: Ablesungen umgerechnet",
 };
 
 }  // namespace knifeedge

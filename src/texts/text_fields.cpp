@@ -144,6 +144,10 @@ std::vector<TextField> text_fields(const Texts& t) {
     fixed("result_wavefront", &Texts::result_wavefront, P::column);
     fixed("result_error", &Texts::result_error, P::column);
     fixed("result_close", &Texts::result_close, P::after_number);
+
+    // Only in a session of a fixed-source tester: row 30 of the readings,
+    // the menu, the table and the curve.
+    add(f, "fixed_source_note", t.fixed_source_note, P::centred, F::within, whole_line);
     return f;
 }
 

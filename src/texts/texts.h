@@ -99,6 +99,10 @@ struct Texts {
     std::string_view result_wavefront;
     std::string_view result_error;
     std::string_view result_close;
+
+    // Row 30 of the readings, menu, table and curve screens of a session
+    // whose readings come from a fixed-source tester, centred.
+    std::string_view fixed_source_note;
 };
 
 // Today's texts, the program's own spellings included; the default.

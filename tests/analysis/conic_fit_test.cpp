@@ -31,6 +31,10 @@ TEST(ConicFit, ReadingsOfAConicGiveThatConicBack) {
             ASSERT_TRUE(fit);
             EXPECT_NEAR(*fit, k, 1e-5) << k << " " << shift;
             EXPECT_NEAR(*correction_percent(*fit, -1), -100 * k, 1e-3);
+            const std::optional<ConicLine> line = best_fit_line(run);
+            ASSERT_TRUE(line);
+            EXPECT_EQ(line->conic, *fit);
+            EXPECT_NEAR(line->offset_mm, shift, 1e-6) << k << " " << shift;
         }
     }
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <bit>
 #include <cstdint>
 #include <sstream>
@@ -62,6 +64,47 @@ TEST(Report, TheHeaderIsTheProgramsOwn) {
         "correction_mm,corrected_error_mm,kn,slope,dh,height,surface_lambda_n,wavefront_lambda_n";
     EXPECT_EQ(results_header_names(), documented);
     EXPECT_EQ(results_csv_header(), documented + "\r\n");
+}
+
+// A file without the source column (every file before it, and every file
+// of moving-source sessions) holds moving-source tests; a fixed-source
+// session's file says so on every row, and the reports mark its tests.
+TEST(Report, TheSourceColumnTellsFixedSourceTestsAndAFileWithoutItIsMoving) {
+    knifeedge::Run fixed = set_a;
+    fixed.source = LightSource::fixed;
+    std::string with_source(results_csv_header(true));
+    with_source += results_csv_block(set_b, 1, "2026-03-01T21:00:00+01:00", true);
+    with_source += results_csv_block(fixed, 2, "2026-03-01T21:05:00+01:00", true);
+    const auto tests = read({{"old.csv", csv({{set_a, 1, "2026-03-01T20:00:00+01:00"}})}, {"fixed.csv", with_source}});
+    ASSERT_EQ(tests.size(), 3u);
+    EXPECT_EQ(tests[0].run.source, LightSource::moving);
+    EXPECT_EQ(tests[1].run.source, LightSource::moving);
+    EXPECT_EQ(tests[2].run.source, LightSource::fixed);
+    EXPECT_TRUE(same_readings(tests[2].run, set_a));
+
+    const Report report = build_report(tests);
+    const std::string text = report_text(report);
+    EXPECT_EQ(text.find("fixed source"), text.rfind("fixed source")) << text;
+    EXPECT_NE(text.find("fixed source"), std::string::npos) << text;
+    EXPECT_NE(report_html(report).find("Fixed source (the readings converted to a moving source's): test 2/"),
+              std::string::npos);
+    EXPECT_EQ(report_html(build_report({tests[0], tests[1]})).find("Fixed source"), std::string::npos);
+
+    // A source that is neither, a row without its source, and a block whose
+    // rows disagree are refused with their line.
+    const auto refused = [](const std::string& text, std::size_t line, const std::string& why) {
+        std::vector<TestRecord> none;
+        ReadError error;
+        EXPECT_FALSE(read_results(text, "f.csv", none, error)) << why;
+        EXPECT_EQ(error.line, line) << error.why;
+        EXPECT_NE(error.why.find(why), std::string::npos) << error.why;
+    };
+    std::string other = with_source;
+    refused(other.replace(other.find(",moving\r\n"), 7, ",still"), 2, "the source \"still\" is neither moving nor fixed");
+    other = with_source;
+    refused(other.replace(other.find(",moving\r\n"), 7, ""), 2, "23 fields where a row has 24");
+    other = with_source;
+    refused(other.replace(other.rfind(",fixed\r\n"), 6, ",moving"), 7, "does not repeat");
 }
 
 TEST(Report, EveryStoredValueReadsBack) {
@@ -173,6 +216,73 @@ TEST(Report, MirrorsAreGroupedAndADroppedSetLeavesTheAverage) {
     EXPECT_TRUE(r.tests[0].dropped);
     EXPECT_TRUE(r.tests[1].dropped);
     EXPECT_FALSE(r.tests[2].dropped);
+}
+
+TEST(Report, MirrorsAsJobsInAnyOrderGiveTheSameReport) {
+    // The mirrors' figures as jobs run last to first: the text and the page
+    // are the same as from one job after the other, and the page's parts
+    // put together are the page.
+    const knifeedge::Run other = reduced({0.02f, 0.31f, 0.6f}, 1, 152);
+    const auto tests = read({{"s.csv", csv({{set_a, 1, "2026-03-01T21:00:00+01:00"},
+                                            {other, 2, "2026-03-01T21:01:00+01:00"},
+                                            {set_b, 3, "2026-03-01T21:02:00+01:00"},
+                                            {other, 4, "2026-03-08T21:03:00+01:00"}})}});
+    const JobRunner backwards = [](std::size_t count, const std::function<void(std::size_t)>& job) {
+        for (std::size_t i = count; i-- > 0;) job(i);
+    };
+    const Report serial = build_report(tests), reversed = build_report(tests, {}, backwards);
+    ASSERT_EQ(serial.mirrors.size(), 2u);
+    EXPECT_EQ(report_text(reversed), report_text(serial));
+    EXPECT_EQ(report_html(reversed), report_html(serial));
+    EXPECT_EQ(report_text(serial), mirror_text(serial.mirrors[0]) + "\n" + mirror_text(serial.mirrors[1]));
+    EXPECT_EQ(report_html(serial), report_html_head() + mirror_html(serial.mirrors[0], 0) +
+                                       mirror_html(serial.mirrors[1], 1) + report_html_tail(serial));
+}
+
+TEST(Report, ThePageCountsInWordsAndPutsErrorsOnTheValues) {
+    const auto one = read({{"s.csv", csv({{set_a, 1, "2026-03-01T21:00:00+01:00"}})}});
+    const std::string single = report_html(build_report(one));
+    EXPECT_NE(single.find("<p>1 test in 1 sitting.</p>"), std::string::npos);
+    const auto three = read({{"s.csv", csv({{set_a, 1, "2026-03-01T21:00:00+01:00"},
+                                            {set_b, 2, "2026-03-01T21:01:00+01:00"},
+                                            {set_c, 3, "2026-03-01T21:02:00+01:00"}})}});
+    const std::string html = report_html(build_report(three));
+    EXPECT_NE(html.find("<p>3 tests in 1 sitting.</p>"), std::string::npos);
+    EXPECT_NE(html.find("3 sets"), std::string::npos);
+    // No error on a lambda/n: "λ/21 ± 3" is what a reader cannot use.
+    for (std::size_t at = html.find("\xCE\xBB/"); at != std::string::npos; at = html.find("\xCE\xBB/", at + 1)) {
+        std::size_t end = at + 3;
+        while (end < html.size() && (std::isdigit(static_cast<unsigned char>(html[end])) || html[end] == '.')) ++end;
+        EXPECT_NE(html.compare(end, 4, " \xC2\xB1"), 0) << html.substr(at, 20);
+    }
+    EXPECT_NE(html.find("Millies-Lacroix plot of sitting 1"), std::string::npos);
+    EXPECT_NE(html.find("The Couder criterion, zone by zone"), std::string::npos);
+    EXPECT_NE(html.find("Readings of sitting 1 against theory"), std::string::npos);
+    // Every figure has its title and description, and, each having more
+    // than one entry here, its legend: the profile, the Millies-Lacroix
+    // plot, the readings, every test's profile and four over time; the
+    // surface map has its colour scale instead.  No number is "nan" (a
+    // word that holds it, "nanometres", is no number).
+    auto has_nan_number = [](const std::string& svg) {
+        for (std::size_t at = svg.find("nan"); at != std::string::npos; at = svg.find("nan", at + 1))
+            if ((at == 0 || !std::isalpha(static_cast<unsigned char>(svg[at - 1]))) &&
+                (at + 3 == svg.size() || !std::isalpha(static_cast<unsigned char>(svg[at + 3]))))
+                return true;
+        return false;
+    };
+    std::size_t figures = 0;
+    for (std::size_t at = html.find("<svg"); at != std::string::npos; at = html.find("<svg", at + 1)) {
+        const std::string svg = html.substr(at, html.find("</svg>", at) - at);
+        ++figures;
+        EXPECT_NE(svg.find("<title id="), std::string::npos);
+        EXPECT_NE(svg.find("<desc id="), std::string::npos);
+        EXPECT_FALSE(has_nan_number(svg)) << svg.substr(0, 200);
+        if (svg.rfind("<svg class=\"figure map\"", 0) == 0)
+            EXPECT_NE(svg.find(">waves</text>"), std::string::npos);
+        else
+            EXPECT_NE(svg.find("class=\"legend\""), std::string::npos) << svg.substr(0, 200);
+    }
+    EXPECT_EQ(figures, 9u);
 }
 
 TEST(Report, TheTextsFiguresEndInTheSameColumnOnEveryLine) {

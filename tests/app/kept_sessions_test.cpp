@@ -149,6 +149,7 @@ TEST_F(KeptSessions, ResumeWithoutAFileTakesTheNewestSessionThatHoldsWorkAndSays
 
 TEST_F(KeptSessions, SessionsListsEachKeptSessionNewestFirstAndNamesAForeignFile) {
     write("data/knifeedge/sessions/2026-12-30_090000.keys", to_menu + "1 5");  // finished
+    write("data/knifeedge/sessions/2026-12-30_100000.keys", "<FixedSource>" + to_menu);  // of a fixed source
     write("data/knifeedge/sessions/2026-12-31_142501.keys", in_readings);      // unfinished
     write("data/knifeedge/sessions/2026-12-31_150000.keys", "");              // empty
     write("data/knifeedge/sessions/2026-12-31_160000.keys", std::string("x\0y", 3));  // foreign
@@ -159,6 +160,8 @@ TEST_F(KeptSessions, SessionsListsEachKeptSessionNewestFirstAndNamesAForeignFile
                         "  2026-12-31 16:00:00  not taken up: not a key file: it holds NUL bytes\n" +
                         (dir / "2026-12-31_142501.keys").string() +
                         "  2026-12-31 14:25:01  200 mm, f 1200 mm, 4 zones  readings 2 of 4\n" +
+                        (dir / "2026-12-30_100000.keys").string() +
+                        "  2026-12-30 10:00:00  200 mm, f 1200 mm, 4 zones, fixed source  1 test, at the menu\n" +
                         (dir / "2026-12-30_090000.keys").string() +
                         "  2026-12-30 09:00:00  200 mm, f 1200 mm, 4 zones  1 test, ended with choice 5\n");
     EXPECT_EQ(err_, "");

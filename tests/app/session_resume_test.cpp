@@ -62,6 +62,18 @@ TEST_F(SessionResume, ASessionEndedByChoice5ResumesWithoutTheKeyThatEndedIt) {
     }
 }
 
+// A fixed-source session is taken up as one: its keys keep <FixedSource>,
+// and its replay converts the readings as the session did.
+TEST_F(SessionResume, AFixedSourceSessionResumesAsOne) {
+    const std::string file = "<FixedSource>" + std::string(to_menu) + "2 3\n5";
+    std::ostringstream err;
+    const auto resumed = session_to_resume(write("s.keys", file).string(), err);
+    ASSERT_TRUE(resumed) << err.str();
+    EXPECT_TRUE(resumed->keys.fixed_source());
+    EXPECT_EQ(resumed->keys, items_of("<FixedSource>" + std::string(to_menu) + "2 3\n"));
+    EXPECT_EQ(resumed->reductions, 2);
+}
+
 TEST_F(SessionResume, ASessionThatWasCutOffResumesWithEveryKey) {
     const std::string menu(to_menu);
     const std::pair<std::string, int> cases[] = {

@@ -94,10 +94,12 @@ std::vector<std::string> pieces_between_lambdas(const std::string& text) {
 TEST(GuideTexts, TheTablesLinesStandOnTheGuidesScreensAsWritten) {
     // Texts that none of the guide's screens shows: messages of wrong
     // entries and of errors, the question mark alone, and the focal length
-    // and magnification questions, whose screens are not among the pictures.
+    // and magnification questions, whose screens are not among the pictures,
+    // and the line of a fixed-source session, which the guide's are not.
     const std::set<std::string> not_on_the_screens = {
         "?", "Redo from start", "Overflow", "( zwischen  150 und 15000 )", "zwischen 1 und 5)",
         "Brennweite  = mm. ?", "Maßstab Vergr. Y =", "Illegal function call",
+        "Feste Lichtquelle: Ablesungen umgerechnet",
     };
     const auto rows = session_rows();
     ASSERT_FALSE(rows.empty());

@@ -15,6 +15,7 @@
 #include "e2e/session.h"
 
 #include <algorithm>
+#include <cmath>
 #include "temp_files.h"
 
 namespace knifeedge::testing {
@@ -56,6 +57,18 @@ protected:
     }
 };
 
+// The tests of a fixed-source session are marked as such, in the text and
+// in the JSON.
+TEST_F(ReportCommand, FixedSourceTestsAreMarked) {
+    logged("<FixedSource>" + sitting_keys({five_sets[0]}), "fixed");
+    std::string out, err;
+    ASSERT_EQ(report({(root_ / "fixed.csv").string()}, out, err), 0) << err;
+    EXPECT_NE(out.find("fixed source;"), std::string::npos) << out;
+    ASSERT_EQ(report({"--json", (root_ / "fixed.csv").string()}, out, err), 0) << err;
+    const nlohmann::json doc = nlohmann::json::parse(out);
+    for (const nlohmann::json& test : doc["mirrors"][0]["tests"]) EXPECT_EQ(test["fixed_source"], true);
+}
+
 TEST_F(ReportCommand, ASittingOfFiveSetsAndItsAverage) {
     logged(sitting_keys(five_sets), "mirror");
     std::string out, err;
@@ -86,6 +99,7 @@ TEST_F(ReportCommand, ASittingOfFiveSetsAndItsAverage) {
     EXPECT_EQ(mirror["tests"][5]["same_set_as"], 5);
     EXPECT_EQ(mirror["tests"][5]["magnification"], 50);
     EXPECT_TRUE(mirror["tests"][0]["same_set_as"].is_null());
+    for (const nlohmann::json& test : mirror["tests"]) EXPECT_EQ(test["fixed_source"], false);
     ASSERT_EQ(mirror["sittings"].size(), 1u);
     const nlohmann::json& sitting = mirror["sittings"][0];
     EXPECT_EQ(sitting["sets"], nlohmann::json({1, 2, 3, 4, 5}));
@@ -111,6 +125,73 @@ TEST_F(ReportCommand, ASittingOfFiveSetsAndItsAverage) {
         EXPECT_EQ(dropped["sittings"][0]["dropped"], nlohmann::json({2}));
         EXPECT_EQ(dropped["tests"][1]["dropped"], true);
     }
+}
+
+TEST_F(ReportCommand, JsonCarriesTheCouderCriterionAndRoundTrips) {
+    logged(sitting_keys(five_sets), "mirror");
+    std::string out, err;
+    ASSERT_EQ(report({"--json", (root_ / "mirror.csv").string()}, out, err), 0) << err;
+    const nlohmann::json doc = nlohmann::json::parse(out);
+    EXPECT_EQ(nlohmann::json::parse(doc.dump()), doc);
+    const nlohmann::json& mirror = doc["mirrors"][0];
+    // 150 mm f/8: rho = 1.22 x 0.00056 x 1200 / 150 mm, R = 2400 mm.
+    const double rho = 1.22 * 0.00056 * 1200 / 150, r = 2400;
+    std::vector<nlohmann::json> entries(mirror["tests"].begin(), mirror["tests"].end());
+    entries.push_back(mirror["sittings"][0]);
+    for (const nlohmann::json& e : entries) {
+        ASSERT_TRUE(e["couder"].is_object()) << e.dump();
+        const nlohmann::json& c = e["couder"];
+        EXPECT_NEAR(c["spot_radius_mm"].get<double>(), rho, 1e-12);
+        double largest = 0;
+        for (int z = 0; z < 5; ++z) {
+            const double h = c["mean_radius_mm"][z], d = c["departure_mm"][z], ratio = c["ta_over_rho"][z];
+            EXPECT_NEAR(ratio, (d - c["shift_mm"].get<double>()) * h / (r * rho), 1e-9);
+            EXPECT_NEAR(c["envelope_mm"][z].get<double>(), rho * r / h, 1e-9);
+            largest = std::max(largest, std::fabs(ratio));
+        }
+        EXPECT_EQ(c["largest_ta_over_rho"].get<double>(), largest);
+        EXPECT_EQ(c["pass"], largest <= 1);
+        EXPECT_EQ(std::fabs(c["ta_over_rho"][c["worst_zone"].get<int>() - 1].get<double>()), largest);
+        for (const char* key : {"highest_zone", "lowest_zone"}) {
+            EXPECT_GE(e[key].get<int>(), 1);
+            EXPECT_LE(e[key].get<int>(), 5);
+        }
+        EXPECT_GE(e["highest_nm"].get<double>(), e["lowest_nm"].get<double>());
+    }
+    for (const nlohmann::json& t : mirror["tests"]) EXPECT_EQ(t["fixed_source"], false);
+    EXPECT_TRUE(mirror["sittings"][0]["largest_ta_over_rho_se"].is_number());
+    EXPECT_GT(mirror["sittings"][0]["largest_ta_over_rho_se"].get<double>(), 0);
+}
+
+TEST_F(ReportCommand, HelpAndThePagesOwnName) {
+    std::string out, err;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}, {"--bogus", "--help"}}) {
+        EXPECT_EQ(report(args, out, err), 0) << err;
+        EXPECT_EQ(out.rfind("Usage: knifeedge report", 0), 0u) << out;
+        EXPECT_TRUE(err.empty()) << err;
+    }
+    EXPECT_EQ(report({"--bogus"}, out, err), 2);
+    EXPECT_NE(err.find("knifeedge report --help"), std::string::npos) << err;
+
+    // --html and -o FOLDER name the page by the mirror and the day, and say
+    // the name; -o FILE says nothing.
+    logged(sitting_keys({five_sets[0]}), "mirror");
+    std::filesystem::create_directory(root_ / "pages");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--html", (root_ / "mirror.csv").string()}, {"-o", (root_ / "pages").string(), (root_ / "mirror.csv").string()}}) {
+        ASSERT_EQ(report(args, out, err), 0) << err;
+        ASSERT_FALSE(out.empty());
+        const std::string name = std::filesystem::path(out.substr(0, out.size() - 1)).filename().string();
+        EXPECT_EQ(name.rfind("knifeedge-report-D150-F1200-20", 0), 0u) << name;
+        EXPECT_EQ(name.size(), std::string("knifeedge-report-D150-F1200-2026-12-31.html").size()) << name;
+        // --html writes into the folder the program runs in, this test's own.
+        const std::filesystem::path written = args[0] == "--html" ? std::filesystem::path(name) : root_ / "pages" / name;
+        EXPECT_EQ(out, written.string() + "\n");
+        EXPECT_EQ(contents(written).rfind("<!DOCTYPE html>", 0), 0u) << written;
+        if (args[0] == "--html") std::filesystem::remove(written);
+    }
+    EXPECT_EQ(report({"--html", "--json", (root_ / "mirror.csv").string()}, out, err), 2);
+    EXPECT_EQ(report({"--html", "-o", "x.html", (root_ / "mirror.csv").string()}, out, err), 2);
 }
 
 TEST_F(ReportCommand, TheSessionsFolderCountsAResumedSessionsTestsOnce) {

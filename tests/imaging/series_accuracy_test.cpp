@@ -145,6 +145,10 @@ TEST(SeriesAccuracy, VirtualWindowsReadPhonePicturesWithinFiveMicrometres) {
     EXPECT_LE(f.rms_mm, 0.005);
 }
 
+// Behind a mask every disc is found and every zone bracketed (the checks
+// inside read_one_series); the bound on the error is below.
+TEST(SeriesAccuracy, MaskedPhonePicturesAreRead) { figures(true); }
+
 // Not met yet: behind a mask the RMS error is 0.007-0.008 mm, and the
 // standard errors, from the fit's scatter and a jackknife over its points,
 // cover about a third of the errors; the disc's placement, common to the

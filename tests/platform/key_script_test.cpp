@@ -67,7 +67,7 @@ TEST(KeyScript, KeyNamesAreTakenInAnyCase) {
 TEST(KeyScript, EveryListedNameIsAKeyName) {
     // The list the help shows: each one parses, as written and in capitals.
     const auto names = key_names();
-    EXPECT_EQ(names.size(), 29u);  // 15 keys, F1 to F12, shot and ahead
+    EXPECT_EQ(names.size(), 30u);  // 15 keys, F1 to F12, shot, ahead and FixedSource
     for (const auto name : names) {
         std::string upper(name);
         for (auto& ch : upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
@@ -75,8 +75,29 @@ TEST(KeyScript, EveryListedNameIsAKeyName) {
             std::string error;
             const auto items = parse_key_script(written + (name == "ahead" ? "1" : ""), "k", error);
             EXPECT_EQ(error, "") << written;
-            EXPECT_FALSE(items.empty()) << written;
+            EXPECT_TRUE(!items.empty() || items.fixed_source()) << written;
         }
+    }
+}
+
+// <FixedSource> opens the file of a fixed-source session: it is no key and
+// no shot, and it stands only before the first of them, once.
+TEST(KeyScript, FixedSourceStandsOnlyAtTheStart) {
+    std::string error;
+    const auto items = parse_key_script("\xEF\xBB\xBF<fixedsource>\n150\n", "k", error);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(items.fixed_source());
+    EXPECT_EQ(script_keys(items), (std::vector<std::string>{"\r", "1", "5", "0", "\r"}));
+    EXPECT_FALSE(parse_key_script("\n150\n", "k", error).fixed_source());
+
+    for (const auto& [text, column] : std::vector<std::pair<std::string, int>>{
+             {"\n<FixedSource>", 1}, {"<shot><FixedSource>", 7}, {"<FixedSource><FixedSource>", 14},
+             {"<ahead><FixedSource>1", 8}}) {
+        const auto refused = parse_key_script(text, "k", error);
+        EXPECT_TRUE(refused.empty() && !refused.fixed_source()) << text;
+        EXPECT_EQ(error, "k:" + std::string(text[0] == '\n' ? "2:" : "1:") + std::to_string(column) +
+                             ": <FixedSource> stands only at the start of a key file, before its first key")
+            << text;
     }
 }
 

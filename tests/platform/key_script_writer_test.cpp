@@ -38,6 +38,10 @@ TEST(KeyScriptWriter, EveryKeyReadsBackAsItselfTypedAheadOrNot) {
     const std::string text = key_script_text(items);
     std::string error;
     EXPECT_EQ(parse_key_script(text, "session.keys", error), items) << error;
+    // A fixed-source session's keys read back as one too.
+    items.set_fixed_source(true);
+    EXPECT_EQ(key_script_text(items), "<FixedSource>" + text);
+    EXPECT_EQ(parse_key_script(key_script_text(items), "session.keys", error), items) << error;
 
     // One key at a time, as a session file is written.
     for (const auto& item : items) {

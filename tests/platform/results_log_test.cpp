@@ -75,6 +75,31 @@ TEST_F(ResultsLogTest, AFileOfAnotherLayoutIsLeftAsItIs) {
     }
 }
 
+// The header of files with the source column is taken beside the one a new
+// file gets, and told apart; a new file gets the first.
+TEST_F(ResultsLogTest, AFileWithTheOtherHeaderIsTakenAndToldApart) {
+    constexpr std::string_view other = "test,time,zone,source\r\n";
+    const fs::path log = root_ / "mirror.csv";
+    std::string error;
+    auto fresh = ResultsLog::open(log, header, error, NewFile::private_data, other);
+    ASSERT_TRUE(fresh) << error;
+    EXPECT_FALSE(fresh->other_header());
+    EXPECT_EQ(contents(log), header);
+    auto again = ResultsLog::open(log, header, error, NewFile::private_data, other);
+    ASSERT_TRUE(again) << error;
+    EXPECT_FALSE(again->other_header());
+
+    const fs::path with_source = root_ / "fixed.csv";
+    write_file(with_source, std::string(other) + "1,t,1,fixed\r\n");
+    auto taken = ResultsLog::open(with_source, header, error, NewFile::private_data, other);
+    ASSERT_TRUE(taken) << error;
+    EXPECT_TRUE(taken->other_header());
+    // Without the other header that file is another layout.
+    EXPECT_FALSE(ResultsLog::open(with_source, header, error));
+    // And the other way round.
+    EXPECT_TRUE(ResultsLog::open(log, other, error, NewFile::private_data, header)->other_header());
+}
+
 TEST_F(ResultsLogTest, WhatIsNoRegularFileIsRefusedWithItsName) {
     const fs::path folder = root_ / "folder";
     fs::create_directory(folder);

@@ -69,5 +69,36 @@ TEST(SessionRecorder, CountsTheKeysTakenAndStartsAfreshOnRestart) {
     EXPECT_EQ(records, (Records{"a", "<ahead>b"}));
 }
 
+// A fixed-source session's file begins with <FixedSource>: it goes to the
+// record just before the first key, asked then, and again after a restart.
+TEST(SessionRecorder, TheFirstRecordComesBeforeTheFirstKey) {
+    PollResults keys({"", "", "a", "b", "", "c"});
+    Records records;
+    int asked = 0;
+    RecordingKeySource recorder(
+        keys, [&](std::string_view r) { records.emplace_back(r); },
+        [&] {
+            ++asked;
+            return std::string("<FixedSource>");
+        });
+    recorder.poll_key();
+    recorder.poll_key();
+    EXPECT_EQ(asked, 0);
+    recorder.poll_key();
+    recorder.poll_key();
+    recorder.restart();
+    recorder.poll_key();
+    recorder.poll_key();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(records, (Records{"<FixedSource>", "a", "<ahead>b", "<FixedSource>", "c"}));
+
+    // Nothing is recorded when the first record is empty.
+    PollResults more({"x"});
+    records.clear();
+    RecordingKeySource moving(more, [&](std::string_view r) { records.emplace_back(r); }, [] { return std::string(); });
+    moving.poll_key();
+    EXPECT_EQ(records, (Records{"<ahead>x"}));
+}
+
 }  // namespace
 }  // namespace knifeedge

@@ -64,6 +64,30 @@ TEST(ResultsCsv, TheHeaderRowNamesTheColumnsInOrder) {
     EXPECT_EQ(rows[0], columns);
 }
 
+// The source column, last, only where the file has it: `fixed` or
+// `moving` on every row, the rows before it as they are without it.
+TEST(ResultsCsv, TheSourceColumnComesLastInAFileThatHasIt) {
+    auto with_source = columns;
+    with_source.push_back("source");
+    EXPECT_EQ(rows_of(std::string(results_csv_header(true))), (std::vector<std::vector<std::string>>{with_source}));
+
+    knifeedge::Run run = reduced_run(odd_mirror());
+    const std::string plain = results_csv_block(run, 2, "t");
+    for (const auto& [source, cell] : {std::pair{LightSource::moving, "moving"}, std::pair{LightSource::fixed, "fixed"}}) {
+        run.source = source;
+        EXPECT_EQ(results_csv_block(run, 2, "t"), plain) << cell;
+        const auto rows = rows_of(results_csv_block(run, 2, "t", true));
+        const auto plain_rows = rows_of(plain);
+        ASSERT_EQ(rows.size(), 6u);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            auto row = rows[i];
+            EXPECT_EQ(row.back(), cell);
+            row.pop_back();
+            EXPECT_EQ(row, plain_rows[i]);
+        }
+    }
+}
+
 TEST(ResultsCsv, EveryCellReadsBackAsTheStoredFloat) {
     const knifeedge::Run run = reduced_run(odd_mirror());
     const std::string time = "2026-03-01T21:07:45+01:00";

@@ -36,6 +36,7 @@ const std::vector<std::string_view> screen_texts = german_screen_texts_and({
     "(",
     " wavefront",
     " error:   /",
+    "Feste Lichtquelle: Ablesungen umgerechnet",
 });
 
 int width(std::string_view utf8) { return static_cast<int>(screen_length(utf8)); }

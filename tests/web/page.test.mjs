@@ -190,7 +190,9 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
       page.waitForEvent('download', { timeout: 10000 }),
       page.click('#download-report'),
     ]);
-    assert.equal(download.suggestedFilename(), 'knifeedge-report.html');
+    // Named by the mirror the session typed and the browser's day.
+    const day = await page.evaluate(() => { const d = new Date(); return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`; });
+    assert.match(download.suggestedFilename(), new RegExp(`^knifeedge-report-D[0-9.]+-F[0-9.]+-${day}\\.html$`));
     assert.equal(fs.readFileSync(await download.path(), 'utf8'), shown);
     await page.click('#show-report');
     assert.equal(await page.locator('#report').isVisible(), false);

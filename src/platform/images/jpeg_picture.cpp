@@ -26,6 +26,8 @@ namespace {
 
 constexpr const char* library_file = "libjpeg.so." KNIFEEDGE_VALUE(JPEG_LIB_VERSION);
 constexpr long max_decoder_memory = 256L << 20;
+// A 100-megapixel camera's side is about 12,000 px.
+constexpr long long max_side_px = 20000;
 
 struct JpegLibrary {
     decltype(&jpeg_std_error) std_error = nullptr;
@@ -129,7 +131,6 @@ std::optional<EightBitPicture> decode_jpeg(const unsigned char* bytes, std::size
     error.manager.emit_message = emit_message;
     // Everything the jump may pass lives outside this frame's registers.
     static thread_local EightBitPicture picture;
-    static thread_local std::vector<unsigned char> row;
     picture = EightBitPicture{};
     if (setjmp(error.jump)) {
         jpeg.destroy_decompress(&info);
@@ -147,8 +148,14 @@ std::optional<EightBitPicture> decode_jpeg(const unsigned char* bytes, std::size
             if (orientation != 1) picture.orientation = orientation;
         }
     const long long largest = std::max(info.image_width, info.image_height);
+    if (largest > max_side_px) {
+        jpeg.destroy_decompress(&info);
+        why = "a JPEG of " + std::to_string(info.image_width) + " x " + std::to_string(info.image_height) +
+              " px is larger than any camera's; at most " + std::to_string(max_side_px) + " px a side";
+        return std::nullopt;
+    }
     unsigned scale = 8;
-    if (largest > target_px) scale = static_cast<unsigned>(std::clamp<long long>((8LL * target_px + largest - 1) / largest, 1, 8));
+    if (largest > target_px) scale = static_cast<unsigned>(std::clamp<long long>((16LL * target_px + largest) / (2 * largest), 1, 8));
     info.scale_num = scale;
     info.scale_denom = 8;
     info.out_color_space = JCS_GRAYSCALE;
@@ -162,7 +169,6 @@ std::optional<EightBitPicture> decode_jpeg(const unsigned char* bytes, std::size
     }
     jpeg.finish_decompress(&info);
     jpeg.destroy_decompress(&info);
-    (void)row;
     return std::move(picture);
 }
 

@@ -16,7 +16,8 @@
 
 namespace knifeedge {
 
-// The side the decoded picture comes down to: at least this, at most twice.
+// The side the decoded picture comes down to, about: a JPEG by eighths, a
+// PNG by whole blocks, never below it for a PNG nor above twice it.
 inline constexpr int picture_target_px = 1024;
 
 // The largest PNG decoded whole, in pixels (PNG cannot be decoded scaled).

@@ -16,8 +16,8 @@ struct EightBitPicture {
     int orientation = 1;  // EXIF: 1 upright, 3 turned half, 6 and 8 a quarter, 2 4 5 7 mirrored
 };
 
-// Decoded in the DCT at the largest scale m/8 whose larger side is still
-// at least `target_px` (or whole when smaller).
+// Decoded in the DCT at the scale m/8 that brings the larger side nearest
+// to `target_px` (whole when it is smaller).
 std::optional<EightBitPicture> decode_jpeg(const unsigned char* bytes, std::size_t size, int target_px, std::string& why);
 
 std::optional<EightBitPicture> decode_png(const unsigned char* bytes, std::size_t size, long long max_pixels,

@@ -61,7 +61,7 @@ std::optional<EightBitPicture> decode_png(const unsigned char* bytes, std::size_
         return std::nullopt;
     }
     const long long pixels = static_cast<long long>(image.width) * image.height;
-    if (pixels > max_pixels) {
+    if (pixels > max_pixels || image.width > 20000 || image.height > 20000) {
         why = "a PNG of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
               " px is too large to read; scale it below " + std::to_string(max_pixels / 1'000'000) + " megapixels";
         png.free(&image);

@@ -126,6 +126,12 @@ private:
                 ahead_column_ = column_;
             }
             pending_ahead_ = true;
+        } else if (same_name(name, fixed_source_name)) {
+            if (!items_.empty() || pending_ahead_ || items_.fixed_source()) {
+                fail(line_, column_, "<FixedSource> stands only at the start of a key file, before its first key");
+                return false;
+            }
+            items_.set_fixed_source(true);
         } else if (auto key = key_of_name(name)) {
             add_key(*key);
         } else {
@@ -197,6 +203,7 @@ std::vector<std::string_view> key_names() {
     for (const auto& k : named_keys()) names.push_back(k.name);
     names.push_back("shot");
     names.push_back("ahead");
+    names.push_back(fixed_source_name);
     return names;
 }
 

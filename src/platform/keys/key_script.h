@@ -3,7 +3,9 @@
 // in any case, stand for keys that type no character (<Esc>, <F1>, <lt> for
 // "<"; key_names lists them all).  <shot> asks for a dump of the screen the
 // next time the program waits for a key; <ahead> makes the key after it
-// typed before the program asks.  A key file is read in bounded memory: one
+// typed before the program asks.  <FixedSource>, only before the first key,
+// says that the session's readings come from a fixed-source tester (an item
+// of no key: ScriptItems::fixed_source).  A key file is read in bounded memory: one
 // larger than max_key_file_bytes is refused, as is anything but a regular
 // file (a folder, a FIFO, a device), and its items are held packed
 // (ScriptItems).
@@ -36,8 +38,12 @@ std::optional<ScriptItems> read_key_file(const std::string& path, std::string& e
 
 inline constexpr std::size_t max_key_file_bytes = std::size_t{1} << 20;  // 1 MiB
 
+// The name that opens the key file of a fixed-source session.
+inline constexpr std::string_view fixed_source_name = "FixedSource";
+
 // Every key name a key file may hold between angle brackets, in the case
-// the help shows them: the keys first, then "shot" and "ahead".
+// the help shows them: the keys first, then "shot", "ahead" and
+// "FixedSource".
 std::vector<std::string_view> key_names();
 
 // Only the keys, in order, as poll_key texts.

@@ -25,8 +25,10 @@ std::string key_file_text(std::string_view key, bool ahead) {
     return "<ahead>" + text;
 }
 
+std::string fixed_source_record() { return "<" + std::string(fixed_source_name) + ">"; }
+
 std::string key_script_text(const ScriptItems& items) {
-    std::string out;
+    std::string out = items.fixed_source() ? fixed_source_record() : std::string();
     for (const ScriptItem item : items)
         out += item.kind == ScriptItem::Kind::shot ? std::string("<shot>") : key_file_text(item.key, item.ahead);
     return out;

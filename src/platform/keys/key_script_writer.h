@@ -17,7 +17,11 @@ namespace knifeedge {
 // name, more than two bytes).
 std::string key_file_text(std::string_view key, bool ahead);
 
-// The text of a whole list of items; parse_key_script gives the list back.
+// "<FixedSource>", the first record of a fixed-source session's file.
+std::string fixed_source_record();
+
+// The text of a whole list of items, <FixedSource> first when it is one's;
+// parse_key_script gives the list back.
 std::string key_script_text(const ScriptItems& items);
 
 }  // namespace knifeedge

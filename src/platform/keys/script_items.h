@@ -34,7 +34,14 @@ public:
     // std::invalid_argument.
     void push_back(const ScriptItem& item);
     void reserve(std::size_t n) { packed_.reserve(n); }
-    void clear() { packed_.clear(); }
+    void clear() {
+        packed_.clear();
+        fixed_source_ = false;
+    }
+    // The session's readings come from a tester whose light source stands
+    // fixed (a key file that begins with <FixedSource>); not an item.
+    bool fixed_source() const { return fixed_source_; }
+    void set_fixed_source(bool on) { fixed_source_ = on; }
     // Keeps only the keys, in order.
     void remove_shots();
     // Keeps the first n items (all when there are no more).
@@ -88,6 +95,7 @@ private:
     static constexpr std::uint16_t ahead_bit = 1u << 10;
     static constexpr std::uint16_t shot_bit = 1u << 11;
     std::vector<std::uint16_t> packed_;
+    bool fixed_source_ = false;
 };
 
 }  // namespace knifeedge

@@ -14,6 +14,10 @@ std::string RecordingKeySource::poll_key() {
     }
     const std::string text = key_file_text(key, !last_poll_empty_);
     last_poll_empty_ = false;
+    if (keys_taken_ == 0 && record_ && first_record_) {
+        const std::string first = first_record_();
+        if (!first.empty()) record_(first);
+    }
     ++keys_taken_;
     if (record_ && !text.empty()) record_(text);
     return key;

@@ -22,9 +22,12 @@ namespace knifeedge {
 
 class RecordingKeySource final : public KeySource {
 public:
-    // `record` gets the key-file text of each key taken, one call per key.
-    RecordingKeySource(KeySource& keys, std::function<void(std::string_view)> record)
-        : keys_(keys), record_(std::move(record)) {}
+    // `record` gets the key-file text of each key taken, one call per key;
+    // before the first key it gets what `first_record` gives then, when that
+    // is not empty (<FixedSource> for a fixed-source session).
+    RecordingKeySource(KeySource& keys, std::function<void(std::string_view)> record,
+                       std::function<std::string()> first_record = {})
+        : keys_(keys), record_(std::move(record)), first_record_(std::move(first_record)) {}
 
     std::string poll_key() override;
 
@@ -39,6 +42,7 @@ public:
 private:
     KeySource& keys_;
     std::function<void(std::string_view)> record_;
+    std::function<std::string()> first_record_;
     bool last_poll_empty_ = false;
     std::size_t keys_taken_ = 0;
 };

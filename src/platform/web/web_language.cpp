@@ -1,5 +1,6 @@
-// Asks web/language.js for the language chosen on the page and tells it
-// which one the starting dialogue shows.
+// Asks web/language.js for the language chosen on the page and whether its
+// switch "Fixed source" is on, and tells it which ones the starting
+// dialogue takes.
 #include "platform/web/web_language.h"
 
 #include <emscripten.h>
@@ -23,7 +24,16 @@ EM_JS(void, js_language_at_start, (char* text, int size), {
     stringToUTF8(code, text, size);
 });
 
+// 1 when the switch is on (read from the storage before its script has
+// run), else 0; the page is told that the choice is in force.
+EM_JS(int, js_fixed_source_at_start, (), {
+    if (window.knifeedgeSource) return window.knifeedgeSource.start() ? 1 : 0;
+    try { return window.localStorage.getItem('knifeedge.fixed-source') === 'on' ? 1 : 0; } catch (e) { return 0; }
+});
+
 }  // namespace
+
+bool page_fixed_source_at_start() { return js_fixed_source_at_start() != 0; }
 
 const Texts& page_texts_at_start() {
     char code[8] = {};

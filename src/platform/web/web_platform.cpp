@@ -160,6 +160,7 @@ void WebPlatform::take_page_replay() {
         page_session_problem(error);
         return;
     }
+    replayed_fixed_source_ = items->fixed_source();
     replay(std::vector<ScriptItem>(items->begin(), items->end()));
 }
 

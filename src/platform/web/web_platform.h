@@ -43,6 +43,10 @@ public:
     // is not shown and tones are silent and take no time.  The page hands
     // one over (page_take_replay) while the program has taken no key.
     void replay(std::vector<ScriptItem> keys);
+    // Whether the session the page handed over is a fixed-source session's
+    // (its file begins with <FixedSource>); nullopt while none was.  Known
+    // from the program's first key on.
+    std::optional<bool> replayed_fixed_source() const { return replayed_fixed_source_; }
     // The last key the program took came from the replay.
     bool last_key_was_replayed() const { return last_key_replayed_; }
     // The program starts again: the replayed keys it took, but the last
@@ -57,6 +61,7 @@ private:
     std::deque<ScriptItem> replay_keys_;
     std::vector<ScriptItem> replayed_;
     std::size_t replay_taken_ = 0;
+    std::optional<bool> replayed_fixed_source_;
     bool last_key_replayed_ = false;
     std::deque<std::string> keys_;
     std::optional<LineCursor> cursor_;  // as the page shows it

@@ -4,13 +4,16 @@
 // results in Module.knifeedge.reportFiles (a list of { name, csv }, the
 // oldest first), calls Module._knifeedge_report() and finds the HTML (or
 // the reason why there is none) in Module.knifeedge.reportHtml /
-// reportError.
+// reportError, and the name to save it under (the mirror and the day) in
+// reportName.
 #include <emscripten.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "analysis/report.h"
+#include "analysis/report_file_name.h"
 #include "analysis/report_html.h"
 #include "analysis/results_reader.h"
 
@@ -36,10 +39,20 @@ std::string report_text(int file, int part) {
     return text;
 }
 
-EM_JS(void, js_report_done, (const char* html, const char* error), {
+EM_JS(void, js_report_done, (const char* html, const char* error, const char* name), {
     Module.knifeedge.reportHtml = html ? UTF8ToString(html) : null;
     Module.knifeedge.reportError = error ? UTF8ToString(error) : null;
+    Module.knifeedge.reportName = name ? UTF8ToString(name) : null;
 });
+
+// Today in the browser's time zone, YYYY-MM-DD.
+std::string local_date() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char text[16] = "undated";
+    if (localtime_r(&now, &local)) std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
 
 }  // namespace
 }  // namespace knifeedge
@@ -53,9 +66,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void knifeedge_report() {
         analysis::ReadError error;
         if (!analysis::read_results(report_text(file, 1), name, tests, error)) {
             const std::string why = name + ":" + std::to_string(error.line) + ": " + error.why;
-            js_report_done(nullptr, why.c_str());
+            js_report_done(nullptr, why.c_str(), nullptr);
             return;
         }
     }
-    js_report_done(analysis::report_html(analysis::build_report(tests)).c_str(), nullptr);
+    const analysis::Report report = analysis::build_report(tests);
+    js_report_done(analysis::report_html(report).c_str(), nullptr,
+                   analysis::report_file_name(report, local_date()).c_str());
 }

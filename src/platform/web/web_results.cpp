@@ -37,9 +37,12 @@ void WebResults::record(const Run& run) {
     if (repeats_.is_repeat(run)) return;
     char time_text[64] = {};
     js_local_time(time_text, sizeof time_text);
-    if (tests_ == 0) csv_ = std::string(results_csv_header());
+    // A fixed-source session's file has the source column, every other
+    // file stays as it always was.
+    const bool with_source = run.source == LightSource::fixed;
+    if (tests_ == 0) csv_ = std::string(results_csv_header(with_source));
     ++tests_;
-    csv_ += results_csv_block(run, tests_, time_text);
+    csv_ += results_csv_block(run, tests_, time_text, with_source);
     js_keep_results(csv_.c_str());
 }
 
