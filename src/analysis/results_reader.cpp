@@ -50,11 +50,7 @@ struct Dialect {
 
 // Splits one line (without its line end) into its 23 fields; false and why.
 bool split(std::string_view line, const Dialect& dialect, Fields& fields, std::string& why) {
-    if (!split_csv_line(line, dialect.separator, fields, why)) return false;
-    if (fields.size() > column_count) {
-        why = "more than 23 fields";
-        return false;
-    }
+    if (!split_csv_line(line, dialect.separator, column_count, fields, why)) return false;
     if (fields.size() != column_count) {
         why = std::to_string(fields.size()) + " fields where a row has 23 (a cut or edited row)";
         return false;

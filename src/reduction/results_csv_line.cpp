@@ -9,10 +9,15 @@
 
 namespace knifeedge {
 
-bool split_csv_line(std::string_view line, char separator, std::vector<std::string>& fields, std::string& why) {
+bool split_csv_line(std::string_view line, char separator, std::size_t most_fields, std::vector<std::string>& fields,
+                    std::string& why) {
     fields.clear();
     std::size_t at = 0;
     while (true) {
+        if (fields.size() == most_fields) {
+            why = "more than " + std::to_string(most_fields) + " fields";
+            return false;
+        }
         std::string& field = fields.emplace_back();
         if (at < line.size() && line[at] == '"') {
             std::size_t i = at + 1;
@@ -57,7 +62,8 @@ std::optional<char> results_header_separator(std::string_view line) {
     std::vector<std::string> fields;
     std::string why;
     for (const char separator : {',', ';'})
-        if (split_csv_line(line, separator, fields, why) && is_results_header(fields)) return separator;
+        if (split_csv_line(line, separator, results_columns.size(), fields, why) && is_results_header(fields))
+            return separator;
     return std::nullopt;
 }
 

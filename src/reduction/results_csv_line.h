@@ -17,9 +17,11 @@ namespace knifeedge {
 inline constexpr std::string_view utf8_byte_order_mark = "\xef\xbb\xbf";
 
 // Splits `line` (without its line end) at `separator` into `fields`, each
-// unquoted; false and why for a quote that does not close on the line or
-// text after a closing quote.
-bool split_csv_line(std::string_view line, char separator, std::vector<std::string>& fields, std::string& why);
+// unquoted; false and why for a quote that does not close on the line,
+// text after a closing quote, or more than `most_fields` fields (the split
+// stops there, however long the line).
+bool split_csv_line(std::string_view line, char separator, std::size_t most_fields, std::vector<std::string>& fields,
+                    std::string& why);
 
 // Whether `fields` are the column names of the results header, in order.
 bool is_results_header(const std::vector<std::string>& fields);
