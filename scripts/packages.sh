@@ -8,6 +8,9 @@ knifeedge_test_packages="libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
 # The Debian package and its checks (scripts/package.sh, scripts/package-test.sh);
 # the icons are drawn with Pillow, the guide's HTML made by pandoc.
 knifeedge_package_tools="dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db groff python3-pil pandoc"
+# The results file saved again by a spreadsheet (scripts/spreadsheet-roundtrip.sh,
+# not part of the tests: LibreOffice is large).
+knifeedge_spreadsheet_tools="libreoffice-calc-nogui"
 
 knifeedge_ensure_packages() {
     local missing=""

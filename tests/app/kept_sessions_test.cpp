@@ -66,6 +66,10 @@ protected:
 
 TEST_F(KeptSessions, WhatIsNoKeyFileIsRefusedByResumeAndKeysInOneLineWithStatus2) {
     const std::string csv = std::string(results_csv_header()) + "1,2026-12-31T09:15:58+01:00,200,1200\r\n";
+    std::string spreadsheet_header = "\"";
+    for (const char c : results_csv_header().substr(0, results_csv_header().size() - 2))
+        spreadsheet_header += c == ',' ? std::string("\";\"") : std::string(1, c);
+    spreadsheet_header += "\"\n";
     struct Case {
         std::string name;
         std::string bytes;
@@ -74,6 +78,9 @@ TEST_F(KeptSessions, WhatIsNoKeyFileIsRefusedByResumeAndKeysInOneLineWithStatus2
     const Case cases[] = {
         {"2026-12-31_142501.csv", csv, ": not a key file: it is a results file (CSV)"},
         {"bom.csv", "\xef\xbb\xbf" + csv, ": not a key file: it is a results file (CSV)"},
+        // As a spreadsheet in a locale with decimal commas saves it again.
+        {"saved.csv", "\xef\xbb\xbf" + spreadsheet_header + "1;\"2026-12-31T09:15:58+01:00\";200;1200\n",
+         ": not a key file: it is a results file (CSV)"},
         {"nul.keys", std::string("x200\n\0\n", 7), ": not a key file: it holds NUL bytes"},
         {"latin1.keys", "x200\nDurchmesser \xe4\n", ": not a key file: it is not UTF-8 text (byte 18)"},
         {"overlong.keys", "x\xc0\xaf", ": not a key file: it is not UTF-8 text (byte 2)"},

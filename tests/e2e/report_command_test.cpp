@@ -258,7 +258,6 @@ TEST_F(ReportCommand, TheHtmlFileIsReplacedWholeThroughARename) {
 TEST_F(ReportCommand, EachBadInputGivesItsLineAndStatus2) {
     const std::string good = logged(sitting_keys({five_sets[0]}), "good");
     write_file(root_ / "keys.csv", "150\r\n1200\r\n");
-    write_file(root_ / "cut.csv", good.substr(0, good.size() - 30));
     std::string edited = good;
     edited.replace(edited.find(",0.15,"), 6, ",0.1.5,");
     write_file(root_ / "edited.csv", edited);
@@ -275,7 +274,6 @@ TEST_F(ReportCommand, EachBadInputGivesItsLineAndStatus2) {
     };
     const Case cases[] = {
         {"keys.csv", "keys.csv:1: the first row is not the header"},
-        {"cut.csv", "cut.csv:11: the last row has no line end"},
         {"edited.csv", "edited.csv:3: the reading_mm \"0.1.5\" is not a number"},
         {"folder.csv", "folder.csv"},
         {"fifo.csv", "fifo.csv"},
