@@ -1,6 +1,6 @@
 // Bytes in; the same bytes as a zlib stream (RFC 1950) out: one deflate
-// block (RFC 1951) of fixed Huffman codes over LZ77 matches in a 32 KiB
-// window, and the Adler-32 of the bytes.  The output depends on the bytes
+// block (RFC 1951) of LZ77 matches in a 32 KiB window, in Huffman codes
+// made for them or the fixed ones, and the Adler-32 of the bytes.  The output depends on the bytes
 // alone, so that every build that compiles this file makes the same stream.
 #pragma once
 

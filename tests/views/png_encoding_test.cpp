@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -108,9 +109,29 @@ TEST(PngEncoding, AFlatPictureTakesLittleRoomAndAPartPictureNone) {
     EXPECT_EQ(png_file_bytes(Picture{}), "");
 }
 
-// Bytes that exercise the matcher's limits: nothing, one byte, runs past
-// the longest match (258), a repeat just inside the 32 KiB window and one
-// just past it.
+// Letters counted as the Fibonacci numbers, shuffled: their Huffman code
+// would be longer than the 15 bits deflate allows.
+std::string fibonacci_letters() {
+    std::string bytes;
+    std::size_t a = 1, b = 1;
+    for (int s = 0; s < 26; ++s) {
+        bytes += std::string(a, static_cast<char>('A' + s));
+        const std::size_t c = a + b;
+        a = b;
+        b = c;
+    }
+    Noise noise;
+    for (std::size_t i = bytes.size(); i > 1; --i) {
+        const std::size_t j = (std::size_t{noise.next()} << 16 | std::size_t{noise.next()} << 8 | noise.next()) % i;
+        std::swap(bytes[i - 1], bytes[j]);
+    }
+    return bytes;
+}
+
+// Bytes that exercise the writer's limits: nothing, one byte (the fixed
+// codes), runs past the longest match (258), a repeat just inside the
+// 32 KiB window and one just past it, counts that need the code lengths
+// limited.
 TEST(ZlibStream, EveryStreamInflatesThroughZlib) {
     Noise noise;
     std::string block(32768, '\0');
@@ -126,6 +147,7 @@ TEST(ZlibStream, EveryStreamInflatesThroughZlib) {
         block + block,
         wider + wider,
         block.substr(0, 1000) + std::string(40000, '\0') + block.substr(0, 1000),
+        fibonacci_letters(),
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(std::to_string(bytes.size()) + " bytes");
