@@ -23,7 +23,7 @@
 #include "analysis/results_reader.h"
 #include "app/parallel_jobs.h"
 #include "app/report_json.h"
-#include "app/report_pictures.h"
+#include "views/report_pictures.h"
 #include "app/subcommand_help.h"
 #include "platform/files/replaced_file.h"
 #include "platform/files/session_files.h"

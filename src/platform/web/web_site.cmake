@@ -12,7 +12,7 @@ set_target_properties(knifeedge_web PROPERTIES
   SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${web_site_dir})
 target_include_directories(knifeedge_web PRIVATE ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(knifeedge_web PRIVATE dialogue analysis optics imaging)
+target_link_libraries(knifeedge_web PRIVATE dialogue analysis optics views imaging)
 # ASYNCIFY lets the program's poll loops and tone waits sleep and hand the
 # browser its turn.  Exceptions are not caught: a throw stops the program.
 target_link_options(knifeedge_web PRIVATE
