@@ -2,7 +2,8 @@
 // library that the program or its window module links or loads (as the
 // dynamic loader reports it), and every header of another project that the
 // sources include, must have its entry in THIRD-PARTY-NOTICES, so that a new
-// dependency without its notice fails here.  The system's C library is the
+// dependency without its notice fails here; so must every library the
+// sources load by name.  The system's C library is the
 // one thing every program links and needs none.  The installed copyright
 // file, the AppStream metadata, the page's manifest and --version say MIT.
 #include <gtest/gtest.h>
@@ -117,9 +118,12 @@ TEST(ThirdPartyNotices, NameEveryLibraryTheProgramAndItsModuleLinkOrLoad) {
         if (!c_library(name)) EXPECT_TRUE(notices.files.count(name)) << name << " has no entry in THIRD-PARTY-NOTICES";
 }
 
-TEST(ThirdPartyNotices, NameEveryHeaderOfAnotherProjectTheSourcesInclude) {
+TEST(ThirdPartyNotices, NameEveryHeaderOfAnotherProjectTheSourcesIncludeAndEveryLibraryTheyLoad) {
+    // Also the libraries that the sources load by name, which a run loads
+    // only where they are installed and the session reaches them.
     const Notices notices = read_notices();
     static const std::regex include(R"(^\s*#\s*include\s*<([^>]+)>)");
+    static const std::regex loaded(R"re(dlopen\("([^"]+)")re");
     int headers = 0;
     for (const auto& entry : fs::recursive_directory_iterator(repository / "src")) {
         const std::string extension = entry.path().extension().string();
@@ -127,6 +131,10 @@ TEST(ThirdPartyNotices, NameEveryHeaderOfAnotherProjectTheSourcesInclude) {
         std::istringstream lines(testing::contents(entry.path()));
         for (std::string line; std::getline(lines, line);) {
             std::smatch m;
+            if (std::regex_search(line, m, loaded))
+                EXPECT_TRUE(notices.files.count(m[1].str()))
+                    << entry.path().lexically_relative(repository).string() << " loads " << m[1].str()
+                    << ", which no entry of THIRD-PARTY-NOTICES names";
             if (!std::regex_search(line, m, include)) continue;
             ++headers;
             const std::string header = m[1].str();
