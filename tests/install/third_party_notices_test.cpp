@@ -71,15 +71,19 @@ bool system_header(const std::string& header) {
     return c_and_posix.count(header) > 0 || header.rfind("sys/", 0) == 0 || header.rfind("linux/", 0) == 0;
 }
 
+// A sanitizer's runtime: it comes with a build for tests only, and the
+// loader names it as what dlopen'ed whatever the program loads.
+bool sanitizer_runtime(const std::string& name) { return name.rfind("libasan.so", 0) == 0 || name.rfind("libubsan.so", 0) == 0; }
+
 // The name of every object that `run` brought in for the program itself or
 // its window module, besides the module.
 std::set<std::string> direct_libraries(const ProgramRun& run) {
     std::set<std::string> names;
     for (const auto& [object, by] : run.brought_in) {
         const std::string by_name = fs::path(by).filename().string();
-        if (by_name != "knifeedge" && by_name != "knifeedge-window.so") continue;
+        if (by_name != "knifeedge" && by_name != "knifeedge-window.so" && !sanitizer_runtime(by_name)) continue;
         const std::string name = fs::path(object).filename().string();
-        if (name != "knifeedge-window.so") names.insert(name);
+        if (name != "knifeedge-window.so" && !sanitizer_runtime(name)) names.insert(name);
     }
     return names;
 }
