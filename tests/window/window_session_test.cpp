@@ -602,6 +602,27 @@ TEST_F(KeptSession, KilledInTheReadingsItsSessionFileReplaysToTheScreenTypedSoFa
     EXPECT_EQ(replay.tones, typed_so_far.tones);
 }
 
+TEST_F(KeptSession, ALostDisplayEndsTheSessionAndItsFileKeepsEveryKeyTyped) {
+    const e2e::Session headless = e2e::run_session(halfway);
+    ASSERT_EQ(headless.exit_status, 3) << headless.report();
+    WindowedProgram program(dir_);
+    ASSERT_GT(program.pid(), 0) << "cannot start " << KNIFEEDGE_BINARY;
+    const std::string window_id = testing::find_window("knifeedge");
+    ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
+    testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
+    settled(window_id);
+    type(halfway);
+    ASSERT_TRUE(comes_to_show(window_id, headless.last())) << "before the display is lost";
+    x_.stop();
+    // Xlib ends the program when its display is gone: not with status 0.
+    const int status = program.wait_exit(10s);
+    EXPECT_NE(status, 0) << program.standard_error();
+    EXPECT_NE(status, -1) << "the program did not end without its display";
+    const auto files = kept_sessions(dir_);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(std::regex_replace(contents(files[0]), std::regex("<ahead>"), ""), halfway);
+}
+
 TEST_F(KeptSession, ResumedAfterTheKillTheRestReachesTheTableAndCurveOfTheWholeSession) {
     type_then_kill(halfway);
     ASSERT_EQ(kept_sessions(dir_).size(), 1u);
