@@ -324,12 +324,14 @@ TEST_F(WindowOnXvfb, EchoOfAKeyIsOnTheWindowBeforeTheNextPollReturns) {
 TEST_F(WindowOnXvfb, ALongDrawingIsShownAsItGrowsAndATonesScreenBeforeItSounds) {
     screen_->set_mode(12);
     settle();
-    // Drawing for 150 ms without a poll, and for at least 40 drawings of a
+    // Drawing for 150 ms without a poll, and for at least 200 drawings of a
     // millisecond or more each, however few of them a busy machine gets
-    // through in that time: what has been drawn is on the window by the
-    // end, though the program has not waited for a key.
+    // through in that time (the screen offers its frame every 64 drawings,
+    // and the window shows it once 16 ms have passed): what has been drawn
+    // is on the window by the end, though the program has not waited for a
+    // key.
     const auto t0 = std::chrono::steady_clock::now();
-    for (int n = 0; n < 40 || std::chrono::steady_clock::now() - t0 < 150ms; ++n) {
+    for (int n = 0; n < 200 || std::chrono::steady_clock::now() - t0 < 150ms; ++n) {
         screen_->draw_line(Point{0, 0}, Point{static_cast<float>(n % 640), 479}, 12, LineKind::filled_box);
         std::this_thread::sleep_for(1ms);
     }
