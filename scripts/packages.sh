@@ -3,7 +3,7 @@
 # program needs only knifeedge_packages; the tests and benchmarks need
 # knifeedge_test_packages as well, which their scripts pass on:
 #   knifeedge_ensure_packages $knifeedge_test_packages [more ...]
-knifeedge_packages="cmake g++ make pkg-config libsdl2-dev libpng-dev libjpeg62-turbo-dev nlohmann-json3-dev libeigen3-dev"
+knifeedge_packages="cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libjpeg62-turbo-dev nlohmann-json3-dev libeigen3-dev"
 knifeedge_test_packages="libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev xvfb xdotool x11-apps python3 python3-pandas python3-pil"
 # The Debian package and its checks (scripts/package.sh, scripts/package-test.sh);
 # the icons are drawn with Pillow, the guide's HTML made by pandoc.

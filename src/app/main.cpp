@@ -335,7 +335,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->version) {
-        standard_output() << "knifeedge " << KNIFEEDGE_VERSION << '\n';
+        standard_output() << "knifeedge " << KNIFEEDGE_VERSION << '\n'
+                          << "Copyright (c) The knifeedge authors; licence " << KNIFEEDGE_LICENSE_ID
+                          << " (see LICENSE and THIRD-PARTY-NOTICES among the program's documents)\n";
         return 0;
     }
     if (options->sessions) return list_sessions(standard_output(), standard_error());

@@ -156,6 +156,32 @@ TEST(Report, SittingsSplitWhereTheTestNumberStartsAgainAndARepeatIsOneSet) {
     ASSERT_TRUE(m.sittings[0].errors.strehl);
 }
 
+TEST(Report, TwoOneTestSessionsInOneLogAreTwoSittingsWithoutAnAverage) {
+    // Each session's only test is test 1: the second starts a sitting of its
+    // own, and a sitting of one set has no average in the text.
+    const auto tests = read({{"log.csv", csv({{set_a, 1, "2026-03-01T21:00:00+01:00"},
+                                              {set_b, 1, "2026-03-02T21:00:00+01:00"}})}});
+    const Report report = build_report(tests);
+    ASSERT_EQ(report.mirrors.size(), 1u);
+    const MirrorReport& m = report.mirrors[0];
+    ASSERT_EQ(m.sittings.size(), 2u);
+    EXPECT_EQ(m.sittings[0].sets, std::vector<int>{1});
+    EXPECT_EQ(m.sittings[1].sets, std::vector<int>{1});
+    const std::string text = report_text(report);
+    EXPECT_EQ(text.find("average"), std::string::npos) << text;
+}
+
+TEST(Report, AMirrorOfTenZonesReadsBack) {
+    // Ten zones, the most the program takes.
+    const std::vector<float> radii = {20, 28, 35, 41, 46, 51, 56, 61, 66, 75};
+    const knifeedge::Run run = test::reduced_mirror(150, 1200, -1, radii,
+                                                    {0.01f, 0.05f, 0.09f, 0.14f, 0.19f, 0.24f, 0.3f, 0.36f, 0.43f, 0.55f}, 1);
+    const auto tests = read({{"ten.csv", csv({{run, 1, "2026-03-01T21:00:00+01:00"}})}});
+    ASSERT_EQ(tests.size(), 1u);
+    EXPECT_EQ(zones_of(tests[0].run), 10);
+    EXPECT_EQ(bits(tests[0].run.zones.reading[10]), bits(0.55f));
+}
+
 TEST(Report, AResumedSessionCountsEachTestOnce) {
     // The killed session's file holds tests 1 and 2; the resumed session's
     // file begins with them as they stand there, then its own 3 and 4.

@@ -267,7 +267,11 @@ TEST_F(KeptSessions, VersionPrintsTheProjectsVersion) {
     std::smatch m;
     ASSERT_TRUE(std::regex_search(lists, m, std::regex(R"(project\(knifeedge VERSION ([0-9.]+))")));
     ASSERT_EQ(run({"--version"}), 0) << err_;
-    EXPECT_EQ(out_, "knifeedge " + m[1].str() + "\n");
+    // Then who holds the copyright, under which licence.
+    EXPECT_EQ(out_, "knifeedge " + m[1].str() +
+                        "\nCopyright (c) The knifeedge authors; licence MIT (see LICENSE and THIRD-PARTY-NOTICES "
+                        "among the program's documents)\n");
+    const std::string first_out = out_;
     // A language the screens do not have is no matter for what shows none.
     setenv("KNIFEEDGE_LANGUAGE", "fr", 1);
     const int version = run({"--version"});
@@ -275,7 +279,7 @@ TEST_F(KeptSessions, VersionPrintsTheProjectsVersion) {
     const int sessions = run({"--sessions"});
     unsetenv("KNIFEEDGE_LANGUAGE");
     EXPECT_EQ(version, 0) << err_;
-    EXPECT_EQ(version_out, "knifeedge " + m[1].str() + "\n");
+    EXPECT_EQ(version_out, first_out);
     EXPECT_EQ(sessions, 0) << err_;
     EXPECT_EQ(err_, "");
 }

@@ -36,6 +36,11 @@ add_custom_command(OUTPUT ${web_site_dir}/prompts.html
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/prompts.html ${web_site_dir}/prompts.html
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/prompts.html
   VERBATIM)
+# The licences of what the page carries, which its footer links to.
+add_custom_command(OUTPUT ${web_site_dir}/third-party-notices.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES ${web_site_dir}/third-party-notices.txt
+  DEPENDS ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES
+  VERBATIM)
 # The page's own scripts, styles and pictures beside it.
 set(web_page_files sessions.js report.js tester-view.js camera-panel.js camera-panel.css language.js keypad.js offline.js wake-lock.js manifest.webmanifest
   night.js prompt-line.js screen-touch.js
@@ -48,7 +53,8 @@ foreach(file ${web_page_files})
     VERBATIM)
   list(APPEND web_page_outputs ${web_site_dir}/${file})
 endforeach()
-add_custom_target(knifeedge_page DEPENDS ${web_site_dir}/index.html ${web_site_dir}/prompts.html ${web_page_outputs})
+add_custom_target(knifeedge_page DEPENDS ${web_site_dir}/index.html ${web_site_dir}/prompts.html
+  ${web_site_dir}/third-party-notices.txt ${web_page_outputs})
 add_dependencies(knifeedge_web knifeedge_page)
 # Last, the service worker that keeps every file of the site for the page
 # to run offline, under a name of the build's contents: written after every
