@@ -54,7 +54,6 @@ std::string surface_map_figure(const MirrorReport& m, std::size_t index, const M
     const SittingEntry& s = m.sittings.back();
     const Profile& p = s.profile;
     if (p.radius_mm.size() < 2 || !(p.radius_mm.back() > 0)) return "";
-    const std::vector<double> heights = best_focus_heights_waves(p);
     SurfaceMapSpec map;
     map.id = id_of(index, "map");
     map.title = "The glass of sitting " + std::to_string(s.sitting) + " against the best-fitting " +
@@ -78,6 +77,7 @@ std::string surface_map_figure(const MirrorReport& m, std::size_t index, const M
     }
     // The profile's own heights, straight between the zone edges, as the
     // report's profile draws them.
+    const std::vector<double> heights = best_focus_heights_waves(p);
     map.error_nm = [&p, heights](double r) {
         std::size_t i = 1;
         while (i + 1 < p.radius_mm.size() && p.radius_mm[i] < r) ++i;
