@@ -11,7 +11,7 @@ import os from 'node:os';
 
 import { testFolder } from './browser.mjs';
 import { budgetMs, describeLoads, firstScreenLoads } from './first-screen.mjs';
-import { audit, budget, categories, describeScores } from './lighthouse.mjs';
+import { audit, budget, categories, describeScores, shortOf } from './lighthouse.mjs';
 
 const pageUrl = process.env.KNIFEEDGE_PAGE_URL;
 if (!pageUrl) {
@@ -46,8 +46,9 @@ try {
     const result = audit(dir, pageUrl, scheme);
     console.log(describeScores(result, view));
     for (const c of categories) {
-      judge(`Lighthouse ${c}, ${view}`, Math.round(result.categories[c].score * 100), `${budget[c] * 100}`,
-            result.categories[c].score >= budget[c]);
+      const met = result.categories[c].score >= budget[c];
+      judge(`Lighthouse ${c}, ${view}`, Math.round(result.categories[c].score * 100), `${budget[c] * 100}`, met);
+      if (!met) console.log(`Lighthouse ${c}, ${view}, short of full marks: ${shortOf(result, c).join(', ')}`);
     }
   }
 } finally {
