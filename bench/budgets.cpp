@@ -53,6 +53,8 @@ constexpr Budget table[] = {
      "max_rss_mb", 100, "MB"},
     // The optics' pictures of one test: three times the FFTs they make.
     {"optics pictures of one test", "optics_picture_set", "optics_picture_set_ffts", Figure::cpu_ms, {}, 3, "ms", true},
+    // The camera's readings: decoding the pictures is the floor.
+    {"reading 15 phone pictures", "read_phone_series", "decode_phone_series", Figure::cpu_ms, {}, 1.5, "ms", true},
     {"FFT 512^2, Eigen / FFTW3", "fft_eigen_512", "fft_fftw_512", Figure::cpu_ms, {}, 0, "ms", true, true},
     {"FFT 1024^2, Eigen / FFTW3", "fft_eigen_1024", "fft_fftw_1024", Figure::cpu_ms, {}, 0, "ms", true, true},
 };

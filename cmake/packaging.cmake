@@ -6,6 +6,10 @@ set(CPACK_PACKAGE_NAME knifeedge)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reduce Foucault knife-edge readings of a telescope mirror")
 set(CPACK_PACKAGE_CONTACT "${KNIFEEDGE_MAINTAINER}")
+set(CPACK_PACKAGE_VENDOR "The knifeedge authors")
+# The licence (SPDX MIT): its text, and the copyright file of the package
+# that names it (data/copyright.in).
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -36,6 +36,10 @@ inline std::vector<std::string> keys_of_bytes(const std::uint8_t* data, std::siz
     std::abort();
 }
 
+// A check's own loops (reading pixels back, say) give the fuzzer no
+// feedback worth having: they are left out of the coverage.
+#define FUZZ_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+
 #define FUZZ_CHECK(condition)                                        \
     do {                                                             \
         if (!(condition)) ::knifeedge::fuzz::fault(#condition);      \

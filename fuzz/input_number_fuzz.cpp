@@ -52,14 +52,18 @@ std::uint32_t bits_of(float v) {
 }
 
 // The cell (row, col) shows character `code` in attribute `fg`.
-bool cell_shows(const Screen& screen, Cell cell, std::uint8_t code, int fg) {
+FUZZ_NO_COVERAGE bool cell_shows(const Screen& screen, Cell cell, std::uint8_t code, int fg) {
     const Glyph& glyph = cp437_font[code];
-    for (int dy = 0; dy < 16; ++dy)
-        for (int dx = 0; dx < 8; ++dx) {
-            const bool on = (glyph[static_cast<std::size_t>(dy)] & (0x80 >> dx)) != 0;
-            const Pixel p{(cell.col - 1) * 8 + dx, (cell.row - 1) * 16 + dy};
-            if (screen.pixel(p) != (on ? fg : 0)) return false;
-        }
+    const Frame frame = screen.frame();
+    FUZZ_CHECK(cell.row >= 1 && cell.row * 16 <= frame.height_px && cell.col >= 1 && cell.col <= Screen::columns);
+    for (int dy = 0; dy < 16; ++dy) {
+        // The cell's row of 8 pixels against the glyph's row of 8 bits.
+        std::uint8_t expected[8];
+        for (int dx = 0; dx < 8; ++dx)
+            expected[dx] = (glyph[static_cast<std::size_t>(dy)] & (0x80 >> dx)) != 0 ? static_cast<std::uint8_t>(fg) : 0;
+        const std::size_t y = static_cast<std::size_t>((cell.row - 1) * 16 + dy);
+        if (std::memcmp(frame.attrs + y * frame.width_px + (cell.col - 1) * 8, expected, sizeof expected) != 0) return false;
+    }
     return true;
 }
 
@@ -105,7 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
 
     ByteKeys keys(fuzz::keys_of_bytes(data + 3, size - 3), before_key);
-    Screen screen(silent, keys, silent);
+    // Made anew in place for every input, in static storage.
+    static std::optional<Screen> screen_storage;
+    Screen& screen = screen_storage.emplace(silent, keys, silent);
     screen_ptr = &screen;
     if (mode == 12) screen.set_mode(12);
     screen.set_colour(fg);
@@ -124,5 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const SessionEnded&) {
     }
+    screen_storage.reset();  // it refers to this input's keys
     return 0;
 }

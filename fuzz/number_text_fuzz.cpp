@@ -2,6 +2,7 @@
 // pictures.  The texts must keep their shape whatever the value (NaN and
 // infinities included), and read back as the value they show.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -34,8 +35,8 @@ std::size_t significant_digits(std::string_view mantissa) {
     return first == std::string::npos ? 0 : digits.size() - first;
 }
 
-void check_number_text(float v) {
-    const std::string t = number_text(v);
+// Checks number_text's text `t` of v.
+void check_number_text(float v, const std::string& t) {
     FUZZ_CHECK(t.size() >= 2 && t.size() <= 13);
     if (std::isnan(v)) {
         FUZZ_CHECK(t == " NaN");
@@ -164,8 +165,15 @@ constexpr SystemPicture system_pictures[] = {
 };
 
 void check_pictures(float v) {
-    for (const auto& sp : system_pictures) {
-        const std::string picture = to_cp437(sp.utf8);
+    // The pictures in code page 437, converted once.
+    static const auto pictures = [] {
+        std::array<std::string, std::size(system_pictures)> cp437;
+        for (std::size_t k = 0; k < cp437.size(); ++k) cp437[k] = to_cp437(system_pictures[k].utf8);
+        return cp437;
+    }();
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+        const SystemPicture& sp = system_pictures[k];
+        const std::string& picture = pictures[k];
         const std::string text = picture_text(picture, v);
         const auto start = picture.find('#');
         FUZZ_CHECK(text.compare(0, start, picture, 0, start) == 0);
@@ -181,10 +189,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i + 4 <= size; i += 4) {
         float v;
         std::memcpy(&v, data + i, sizeof v);
-        check_number_text(v);
+        const std::string t = number_text(v);
+        check_number_text(v, t);
         check_pictures(v);
         // The key of a number's text reads as its first digit, or 0.
-        const std::string t = number_text(v);
         FUZZ_CHECK(std::isfinite(key_value(t.substr(0, 1))));
     }
     return 0;

@@ -20,7 +20,9 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogue/readings.h"
@@ -28,7 +30,7 @@
 #include "presentation/presentation.h"
 #include "presentation/results_csv.h"
 #include "reduction/reduction.h"
-#include "screen/cp437.h"
+#include "screen/font.h"
 #include "screen/number_text.h"
 #include "screen/screen.h"
 #include "screen/screen_text.h"
@@ -75,21 +77,36 @@ float fold(float v, float lo, float hi) {
     return static_cast<float>(lo + std::fmod(std::fabs(static_cast<long double>(v)), hi - static_cast<long double>(lo)));
 }
 
-using Cells = std::vector<std::vector<CellText>>;
-
-// `length` characters of row r from column c, as a person reads them.
-std::string cells(const Cells& rows, int r, int c, int length) {
-    std::string out;
-    for (int k = c; k < c + length && k <= Screen::columns; ++k) {
-        const char32_t ch = rows.at(static_cast<std::size_t>(r - 1)).at(static_cast<std::size_t>(k - 1)).ch;
-        const auto code = cp437_from_unicode(ch);
-        out += code ? static_cast<char>(*code) : '?';
+// Whether the cells of row r from column c show `text` (code page 437) as a
+// person reads them: each cell exactly its character's glyph, lit in one
+// colour on black (a blank all black); the text stops at column 80.  Only
+// the cells the check names are read back, not the whole screen.
+FUZZ_NO_COVERAGE bool shows(const Screen& screen, int r, int c, std::string_view text) {
+    const Frame frame = screen.frame();
+    FUZZ_CHECK(r >= 1 && r * 16 <= frame.height_px);
+    for (std::size_t k = 0; k < text.size() && c + static_cast<int>(k) <= Screen::columns; ++k) {
+        const Glyph& glyph = cp437_font[static_cast<std::uint8_t>(text[k])];
+        const int x0 = (c + static_cast<int>(k) - 1) * 8, y0 = (r - 1) * 16;
+        int colour = 0;
+        for (int dy = 0; dy < 16; ++dy)
+            for (int dx = 0; dx < 8; ++dx) {
+                const int a = frame.attrs[static_cast<std::size_t>(y0 + dy) * frame.width_px + x0 + dx];
+                const bool lit = (glyph[static_cast<std::size_t>(dy)] & (0x80 >> dx)) != 0;
+                if (lit != (a != 0)) return false;
+                if (a != 0 && colour != 0 && a != colour) return false;
+                if (a != 0) colour = a;
+            }
     }
-    return out;
+    return true;
+}
+
+// Rows r0..r1 as the screen reads back, for the message of a failed check.
+void print_rows(const Screen& screen, int r0, int r1) {
+    const auto rows = screen_text(screen.frame());
+    for (int r = r0; r <= r1; ++r) std::fprintf(stderr, "row %d: %s\n", r, rows.at(static_cast<std::size_t>(r - 1)).c_str());
 }
 
 void check_table(const Screen& screen, const Run& run) {
-    const Cells rows = read_cells(screen.frame());
     static const char* const headers[12] = {"AUS.RAD.", "MIT.RAD.", "ZON.BREITE", "  DRT(0)", " DRT(1)", " DRO(1)",
                                             "OBS.FEHL.", " CORREK.", "CORR.FEHL", "  < KN >", " NEIGUNG", " < DH >"};
     const ZoneTable::Column* columns[12] = {&run.zones.outer_radius, &run.zones.mean_radius, &run.zones.zone_width,
@@ -101,7 +118,7 @@ void check_table(const Screen& screen, const Run& run) {
         const int block = k / 6, column = 11 * (k % 6 + 1) - 3;
         const std::string header = headers[k];
         const int header_row = block == 0 ? 2 : 16;
-        FUZZ_CHECK(cells(rows, header_row, column, static_cast<int>(header.size())) == header);
+        FUZZ_CHECK(shows(screen, header_row, column, header));
         for (int zone = 1; zone <= zones; ++zone) {
             const float value = columns[k] ? (*columns[k])[zone] : run.summary.correction;
             const float shown = static_cast<float>(std::floor(value * 1000.0L + 0.5L) / 1000);
@@ -109,7 +126,7 @@ void check_table(const Screen& screen, const Run& run) {
             // The next column's text starts 11 columns on and covers the rest.
             if (k % 6 != 5 && text.size() > 11) text.resize(11);
             const int row = zone + (block == 0 ? 3 : 17);
-            FUZZ_CHECK(cells(rows, row, column, static_cast<int>(text.size())) == text);
+            FUZZ_CHECK(shows(screen, row, column, text));
         }
     }
 }
@@ -184,8 +201,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     run.values.waves_per_mm = waves_per_mm_5600;
 
-    Platform platform;
-    Screen screen(platform, platform, platform);
+    // One platform and one screen for every input, made anew in place: the
+    // screen's pixels are static storage, not a fresh 300 KB per input.
+    static Platform platform;
+    static std::optional<Screen> screen_storage;
+    platform.keys.clear();
+    platform.tones = 0;
+    screen_storage.emplace(platform, platform, platform);
+    Screen& screen = *screen_storage;
     screen.set_mode(12);
     screen.set_colour(7);
     screen.set_world_window(0, -24, 255, 175, WindowOrientation::y_up);
@@ -209,11 +232,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // 1E+07 and above, or 10000 and above kept to two decimals after a
         // negative magnification, breaks the line and scrolls the screen.)
         if (platform.tones == 10 && number_text(std::fabs(run.summary.accuracy_denominator)).size() <= 8) {
-            const Cells rows = read_cells(screen.frame());
-            if (cells(rows, 28, 1, 22) != "Max. surface error for")
-                for (int r = 26; r <= 30; ++r) std::fprintf(stderr, "row %d: %s\n", r, cells(rows, r, 1, 80).c_str());
-            FUZZ_CHECK(cells(rows, 28, 1, 22) == "Max. surface error for");
-            FUZZ_CHECK(cells(rows, 28, 48, 10) == "( wavefron");
+            const bool line = shows(screen, 28, 1, "Max. surface error for") && shows(screen, 28, 48, "( wavefron");
+            if (!line) print_rows(screen, 26, 30);
+            FUZZ_CHECK(line);
         }
         ask_magnification(screen, run);  // Enter keeps the magnification
         FUZZ_CHECK(run.values.vertical_magnification == (magnification != 0 ? magnification : 1));

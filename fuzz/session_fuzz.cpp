@@ -32,8 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScriptItems script;
     for (auto& key : fuzz::keys_of_bytes(data, size)) script.push_back({ScriptItem::Kind::key, std::move(key), false});
 
-    HeadlessPlatform platform(std::move(script), std::nullopt);
-    Screen screen(platform, platform, platform);
+    // The platform and the screen are made anew in place for every input,
+    // in static storage: no 300 KB screen on the stack or the heap each time.
+    static std::optional<HeadlessPlatform> platform_storage;
+    static std::optional<Screen> screen_storage;
+    screen_storage.reset();
+    HeadlessPlatform& platform = platform_storage.emplace(std::move(script), std::nullopt);
+    Screen& screen = screen_storage.emplace(platform, platform, platform);
     try {
         const LightSource source = (size / 2) % 2 == 1 ? LightSource::fixed : LightSource::moving;
         run_dialogue(screen, {}, size % 2 == 1 ? english_texts : german_texts, [source] { return source; });

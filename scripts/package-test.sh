@@ -29,7 +29,8 @@ appid_metainfo="$(echo "$contents" | grep '^/usr/share/metainfo/.*\.metainfo\.xm
 for f in /usr/bin/knifeedge /usr/lib/knifeedge/knifeedge-window.so \
          /usr/share/applications/knifeedge.desktop /usr/share/man/man1/knifeedge.1.gz \
          /usr/share/doc/knifeedge/README.md /usr/share/doc/knifeedge/LICENSE \
-         /usr/share/doc/knifeedge/copyright /usr/share/doc/knifeedge/changelog.gz \
+         /usr/share/doc/knifeedge/copyright /usr/share/doc/knifeedge/THIRD-PARTY-NOTICES \
+         /usr/share/doc/knifeedge/changelog.gz \
          /usr/share/doc/knifeedge/docs/guide.md /usr/share/doc/knifeedge/docs/guide.html \
          /usr/share/doc/knifeedge/docs/prompts.html; do
     echo "$contents" | grep -qx "$f" || fail "$f is not in the package"
@@ -41,7 +42,7 @@ done
 
 # The dependencies come from the binaries: the window module's SDL among them.
 depends="$(dpkg-deb -f "$deb" Depends)"
-for lib in libc6 libsdl2 libpng16; do
+for lib in libc6 libsdl2 libpng16 libx11-6; do
     echo "$depends" | grep -q "$lib" || fail "Depends has no $lib: $depends"
 done
 

@@ -3,11 +3,14 @@
 # program needs only knifeedge_packages; the tests and benchmarks need
 # knifeedge_test_packages as well, which their scripts pass on:
 #   knifeedge_ensure_packages $knifeedge_test_packages [more ...]
-knifeedge_packages="cmake g++ make pkg-config libsdl2-dev libpng-dev nlohmann-json3-dev libeigen3-dev"
+knifeedge_packages="cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libjpeg62-turbo-dev nlohmann-json3-dev libeigen3-dev"
 knifeedge_test_packages="libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev xvfb xdotool x11-apps python3 python3-pandas python3-pil"
 # The Debian package and its checks (scripts/package.sh, scripts/package-test.sh);
 # the icons are drawn with Pillow, the guide's HTML made by pandoc.
 knifeedge_package_tools="dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db groff python3-pil pandoc"
+# The results file saved again by a spreadsheet (scripts/spreadsheet-roundtrip.sh,
+# not part of the tests: LibreOffice is large).
+knifeedge_spreadsheet_tools="libreoffice-calc-nogui"
 
 knifeedge_ensure_packages() {
     local missing=""

@@ -81,7 +81,9 @@
     module.knifeedge.reportFiles = kept;
     module._knifeedge_report();
     if (!module.knifeedge.reportHtml) { note.textContent = 'No report: ' + module.knifeedge.reportError; return null; }
-    note.textContent = '';
+    // A stored session whose last test was cut short: the report of the
+    // whole tests, and the line that names what was left out.
+    note.textContent = module.knifeedge.reportNotes || '';
     return module.knifeedge.reportHtml;
   }
   // "Report" opens the view with the report as it stands now; "Back"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/language_choice.h"
+#include "app/read_images_command.h"
 #include "app/report_command.h"
 #include "app/simulate_command.h"
 #include "app/results_files.h"
@@ -44,6 +45,7 @@ constexpr std::string_view usage_head =
     "                 [--language de|en] [--fixed-source]\n"
     "       knifeedge report [--json | --html | -o FILE.html] [--drop FILE:TEST]\n"
     "                        [FILES]   (knifeedge report --help tells more)\n"
+    "       knifeedge read-images [OPTIONS] PICTURES  (read-images --help)\n"
     "       knifeedge simulate [--test N | --sitting N] VIEW [OPTIONS] FILE\n"
     "       knifeedge --sessions | --version | --help\n"
     "\n"
@@ -88,6 +90,9 @@ constexpr std::string_view usage_head =
     "file in the sessions folder.  Text on standard output, --json as JSON,\n"
     "-o FILE.html as a page; --drop FILE:TEST leaves a set out of its average.\n"
     "\n"
+    "read-images: each zone's reading and its standard error from pictures of\n"
+    "the knife-edge shadow, one at each knife position; --keys FILE writes them\n"
+    "as the key lines of the reading prompts.\n"
     "simulate: a test or a sitting of a results FILE as the Foucault tester,\n"
     "the Ronchi grating or the star shows it; knifeedge simulate --help tells\n"
     "its views and options.\n"
@@ -314,6 +319,8 @@ int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
     if (!args.empty() && args.front() == "report")
         return run_report_command({args.begin() + 1, args.end()}, standard_output(), standard_error());
+    if (!args.empty() && args.front() == "read-images")
+        return run_read_images_command({args.begin() + 1, args.end()}, standard_output(), standard_error());
     if (!args.empty() && args.front() == "simulate")
         return run_simulate_command({args.begin() + 1, args.end()}, standard_output(), standard_error());
     std::string error;
@@ -328,7 +335,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->version) {
-        standard_output() << "knifeedge " << KNIFEEDGE_VERSION << '\n';
+        standard_output() << "knifeedge " << KNIFEEDGE_VERSION << '\n'
+                          << "Copyright (c) The knifeedge authors; licence " << KNIFEEDGE_LICENSE_ID
+                          << " (see LICENSE and THIRD-PARTY-NOTICES among the program's documents)\n";
         return 0;
     }
     if (options->sessions) return list_sessions(standard_output(), standard_error());

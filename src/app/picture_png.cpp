@@ -19,9 +19,7 @@ bool write_picture_png(const std::filesystem::path& path, const Picture& picture
         error = path.string() + ": " + why;
         return false;
     };
-    if (picture.width_px <= 0 || picture.height_px <= 0 || (picture.channels != 1 && picture.channels != 3) ||
-        picture.bytes.size() != static_cast<std::size_t>(picture.width_px) * picture.height_px * picture.channels)
-        return fail("there is no picture to write");
+    if (!picture.whole()) return fail("there is no picture to write");
     struct stat st{};
     if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return fail("not a regular file");
     std::string png_error;
@@ -64,40 +62,6 @@ bool write_picture_png(const std::filesystem::path& path, const Picture& picture
         unlink(temporary.c_str());
         return fail(std::strerror(err));
     }
-    return true;
-}
-
-bool png_bytes(const Picture& picture, std::string& bytes, std::string& error) {
-    if (picture.width_px <= 0 || picture.height_px <= 0 || (picture.channels != 1 && picture.channels != 3) ||
-        picture.bytes.size() != static_cast<std::size_t>(picture.width_px) * picture.height_px * picture.channels) {
-        error = "there is no picture to make";
-        return false;
-    }
-    const PngLibrary* png = loaded_png_library(error);
-    if (png == nullptr) return false;
-    if (png->image_write_to_memory == nullptr) {
-        error = "libpng lacks png_image_write_to_memory";
-        return false;
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(picture.width_px);
-    image.height = static_cast<png_uint_32>(picture.height_px);
-    image.format = picture.channels == 1 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
-    // The first call tells the size, the second writes.
-    png_alloc_size_t size = 0;
-    if (png->image_write_to_memory(&image, nullptr, &size, 0, picture.bytes.data(), 0, nullptr) == 0) {
-        error = image.message;
-        png->image_free(&image);
-        return false;
-    }
-    bytes.assign(size, '\0');
-    if (png->image_write_to_memory(&image, bytes.data(), &size, 0, picture.bytes.data(), 0, nullptr) == 0) {
-        error = image.message;
-        png->image_free(&image);
-        return false;
-    }
-    bytes.resize(size);
     return true;
 }
 

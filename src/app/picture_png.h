@@ -4,25 +4,15 @@
 // old file stands whole until the new one is complete.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
+
+#include "views/picture.h"
 
 namespace knifeedge {
-
-struct Picture {
-    int width_px = 0, height_px = 0;
-    int channels = 1;                 // 1 grey, 3 RGB
-    std::vector<std::uint8_t> bytes;  // row by row from the top
-};
 
 // False and a one-line reason naming the file when it cannot be written;
 // a folder, a FIFO or a device at `path` is refused.
 bool write_picture_png(const std::filesystem::path& path, const Picture& picture, std::string& error);
-
-// The picture as the bytes of a PNG file; false and a one-line reason when
-// libpng cannot make it.
-bool png_bytes(const Picture& picture, std::string& bytes, std::string& error);
 
 }  // namespace knifeedge

@@ -23,7 +23,7 @@
 #include "analysis/results_reader.h"
 #include "app/parallel_jobs.h"
 #include "app/report_json.h"
-#include "app/report_pictures.h"
+#include "views/report_pictures.h"
 #include "app/subcommand_help.h"
 #include "platform/files/replaced_file.h"
 #include "platform/files/session_files.h"
@@ -133,8 +133,15 @@ bool session_results(std::vector<std::string>& files, std::ostream& err) {
     return true;
 }
 
-// One file read and parsed into `tests`; false and the line to show.
-bool read_one(const std::string& file, std::vector<analysis::TestRecord>& tests, std::string& problem) {
+// One file read and parsed into `tests`; false and the line to show.  The
+// file is read once: from its start to its end as the reading finds it,
+// each byte once, into memory, at most max_results_bytes.  A file that
+// grows meanwhile (a session appends a test after each reduction) gives a
+// text that ends anywhere in what is appended; the reader takes its whole
+// tests, so that each test is wholly in the report or wholly out, and
+// `note` names what it left out.
+bool read_one(const std::string& file, std::vector<analysis::TestRecord>& tests, std::string& problem,
+              std::string& note) {
     std::string error;
     bool truncated = false;
     const std::optional<std::string> text = read_regular_file(file, max_results_bytes, truncated, error);
@@ -148,10 +155,12 @@ bool read_one(const std::string& file, std::vector<analysis::TestRecord>& tests,
         return false;
     }
     analysis::ReadError bad;
-    if (!analysis::read_results(*text, file, tests, bad)) {
+    analysis::LeftOut left_out;
+    if (!analysis::read_results(*text, file, tests, bad, left_out)) {
         problem = file + ":" + std::to_string(bad.line) + ": " + bad.why;
         return false;
     }
+    if (left_out.line != 0) note = analysis::left_out_line(file, left_out);
     return true;
 }
 
@@ -161,13 +170,13 @@ bool read_one(const std::string& file, std::vector<analysis::TestRecord>& tests,
 bool read_all(const std::vector<std::string>& files, std::vector<analysis::TestRecord>& tests, std::ostream& err) {
     struct Result {
         std::vector<analysis::TestRecord> tests;
-        std::string problem;
+        std::string problem, note;
         bool ok = false;
     };
     std::vector<Result> results(files.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i = next++; i < files.size(); i = next++) results[i].ok = read_one(files[i], results[i].tests, results[i].problem);
+        for (std::size_t i = next++; i < files.size(); i = next++) results[i].ok = read_one(files[i], results[i].tests, results[i].problem, results[i].note);
     };
     const std::size_t workers = std::min<std::size_t>({4, files.size(), std::max(1u, std::thread::hardware_concurrency())});
     std::vector<std::thread> threads;
@@ -179,6 +188,7 @@ bool read_all(const std::vector<std::string>& files, std::vector<analysis::TestR
             err << "knifeedge: " << r.problem << '\n';
             return false;
         }
+        if (!r.note.empty()) err << "knifeedge: " << r.note << '\n';
         std::move(r.tests.begin(), r.tests.end(), std::back_inserter(tests));
     }
     return true;

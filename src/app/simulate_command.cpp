@@ -216,10 +216,12 @@ int run_simulate_command(const std::vector<std::string_view>& args, std::ostream
     }
     std::vector<analysis::TestRecord> tests;
     analysis::ReadError bad;
-    if (!analysis::read_results(*text, options->file, tests, bad)) {
+    analysis::LeftOut left_out;
+    if (!analysis::read_results(*text, options->file, tests, bad, left_out)) {
         err << "knifeedge: " << options->file << ":" << bad.line << ": " << bad.why << '\n';
         return 2;
     }
+    if (left_out.line != 0) err << "knifeedge: " << analysis::left_out_line(options->file, left_out) << '\n';
     const auto chosen = choose(*options, tests, error);
     if (!chosen) {
         err << "knifeedge: " << error << '\n';

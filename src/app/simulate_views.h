@@ -1,6 +1,6 @@
 // The views of the simulate command: the text of a view's option read
-// into its values, and the view drawn over a run's surface by the optics
-// library into a picture and its figures.
+// into its values, and the view over a run's surface, its figures and
+// (drawn by views/view_pictures.h) its picture.
 #pragma once
 
 #include <optional>
@@ -8,33 +8,10 @@
 #include <string_view>
 
 #include "app/json_writer.h"
-#include "app/picture_png.h"
-#include "optics/tester.h"
 #include "reduction/run_record.h"
+#include "views/view_pictures.h"
 
 namespace knifeedge {
-
-enum class ViewKind { foucault, ronchi, star, psf, mtf };
-
-struct SimulateSettings {
-    int size_px = 512;
-    bool diffraction = false;
-    optics::SourceShape source = optics::SourceShape::slit;
-    double source_width_mm = 0.02;
-    bool mask = false;
-    double obstruction_mm = 0;
-    bool against_target = false;
-};
-
-struct SimulateView {
-    ViewKind kind = ViewKind::foucault;
-    SimulateSettings settings;
-    double offset_mm = 0;         // the tester's stage from the centre of curvature
-    double cut_mm = 0;            // the knife's edge across the axis
-    double lines_per_mm = 0;      // the grating's
-    double defocus = 0;           // the star's, in waves P-V, or mm of travel
-    bool defocus_in_mm = false;
-};
 
 // `text` the value of the view's option ("0.3:0.01", "100:10", "4/mm:-8",
 // "2", "1.5mm", or empty for --psf and --mtf); nullopt and the line to show

@@ -2,6 +2,7 @@
 // Image, and combining an Image back into it with one of five actions.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "screen/screen.h"
 
@@ -49,25 +50,38 @@ void Screen::put_image(Point p, const Image& image, int action) {
     const long ix_first = std::max(0L, -static_cast<long>(at.x));
     const long ix_last = std::min(static_cast<long>(image.width) - 1, static_cast<long>(width_px) - 1 - at.x);
     mark_rows(top, top + image.height - 1);
+    // Each action works on every byte alone, so a row goes eight bytes at a
+    // time as one word, the rest byte by byte (`op` takes either; `low`
+    // holds the low four bits of each byte).
     auto combine = [&](auto op) {
+        using Word = std::uint64_t;
+        constexpr Word low_words = 0x0F0F0F0F0F0F0F0FULL;
         for (int iy = 0; iy < image.height; ++iy) {
             const long y = top + iy;
             if (y < 0 || y >= height) continue;
-            std::uint8_t* dst = attrs_.data() + static_cast<std::size_t>(y) * width_px;
+            std::uint8_t* row = attrs_.data() + static_cast<std::size_t>(y) * width_px;
             const std::uint8_t* src = image.attrs.data() + static_cast<std::size_t>(iy) * image.width;
-            for (long ix = ix_first; ix <= ix_last; ++ix) {
-                std::uint8_t& d = dst[at.x + ix];
-                d = op(d, static_cast<std::uint8_t>(src[ix] & 0x0F));
+            long ix = ix_first;
+            for (; ix + 8 <= ix_last + 1; ix += 8) {
+                Word d, s;
+                std::memcpy(&d, row + (at.x + ix), sizeof d);
+                std::memcpy(&s, src + ix, sizeof s);
+                d = op(d, s & low_words, low_words);
+                std::memcpy(row + (at.x + ix), &d, sizeof d);
+            }
+            for (; ix <= ix_last; ++ix) {
+                std::uint8_t& d = row[at.x + ix];
+                d = static_cast<std::uint8_t>(op(Word{d}, Word{src[ix] & 0x0Fu}, Word{0x0F}));
             }
         }
     };
-    using Byte = std::uint8_t;
+    using Word = std::uint64_t;
     switch (action) {
-        case 0: combine([](Byte d, Byte s) { return static_cast<Byte>(d | s); }); break;
-        case 1: combine([](Byte d, Byte s) { return static_cast<Byte>(d & s); }); break;
-        case 2: combine([](Byte, Byte s) { return static_cast<Byte>(~s & 0x0F); }); break;
-        case 3: combine([](Byte, Byte s) { return s; }); break;
-        default: combine([](Byte d, Byte s) { return static_cast<Byte>(d ^ s); }); break;
+        case 0: combine([](Word d, Word s, Word) { return d | s; }); break;
+        case 1: combine([](Word d, Word s, Word) { return d & s; }); break;
+        case 2: combine([](Word, Word s, Word low) { return ~s & low; }); break;
+        case 3: combine([](Word, Word s, Word) { return s; }); break;
+        default: combine([](Word d, Word s, Word) { return d ^ s; }); break;
     }
     touch();
 }

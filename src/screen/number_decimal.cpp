@@ -58,9 +58,8 @@ void strip_trailing_zeros(DecimalDigits& d) {
 
 constexpr int kept_digits = 16;
 
-}  // namespace
-
-DecimalDigits decimal_digits(float v) {
+// The expansion itself, by integer arithmetic on the bits.
+DecimalDigits expand(float v) {
     const auto bits = std::bit_cast<std::uint32_t>(v);
     const std::uint32_t exponent_field = (bits >> 23) & 0xFFu;
     std::uint32_t mantissa = bits & 0x7FFFFFu;
@@ -97,6 +96,23 @@ DecimalDigits decimal_digits(float v) {
     }
     strip_trailing_zeros(d);
     return d;
+}
+
+}  // namespace
+
+DecimalDigits decimal_digits(float v) {
+    // A value is often written several times over (its text, then through
+    // pictures), so the last one's digits are kept.
+    thread_local std::uint32_t last_bits = 0;
+    thread_local bool kept = false;
+    thread_local DecimalDigits last;
+    const auto bits = std::bit_cast<std::uint32_t>(v);
+    if (!kept || bits != last_bits) {
+        last = expand(v);
+        last_bits = bits;
+        kept = true;
+    }
+    return last;
 }
 
 DecimalDigits round_significant(DecimalDigits d, int k) {

@@ -99,11 +99,15 @@ Image draw_mask_image(Screen& screen) {
 }
 
 Image stored_mask_image() {
-    Image image{stored_mask_width_px, stored_mask_height_px, {}};
-    image.attrs.reserve(static_cast<std::size_t>(stored_mask_width_px) * stored_mask_height_px);
-    for (const std::uint16_t run : stored_mask_runs)
-        image.attrs.insert(image.attrs.end(), (run & 0x0FFFu) + 1u, static_cast<std::uint8_t>(run >> 12));
-    return image;
+    // Unpacked once; every start of the dialogue then takes a copy.
+    static const Image unpacked = [] {
+        Image image{stored_mask_width_px, stored_mask_height_px, {}};
+        image.attrs.reserve(static_cast<std::size_t>(stored_mask_width_px) * stored_mask_height_px);
+        for (const std::uint16_t run : stored_mask_runs)
+            image.attrs.insert(image.attrs.end(), (run & 0x0FFFu) + 1u, static_cast<std::uint8_t>(run >> 12));
+        return image;
+    }();
+    return unpacked;
 }
 
 void draw_intro_picture(Screen& screen, PictureStore& pictures) {

@@ -78,8 +78,16 @@ void Screen::new_line() {
     // row stays as it is.
     const std::size_t row_bytes = static_cast<std::size_t>(width_px) * cell_height_px;
     std::uint8_t* base = attrs_.data();
-    mark_rows(0, (last - 1) * cell_height_px - 1);
-    std::memmove(base, base + row_bytes, row_bytes * static_cast<std::size_t>(last - 2));
+    // Above the first pixel row drawn on since the last clear all is 0, so
+    // the rows from the one above it down are all that move.
+    const int first_moved = std::max(0, dirty_first_row_ / cell_height_px - 1);
+    mark_rows(static_cast<std::int64_t>(first_moved) * cell_height_px, (last - 1) * cell_height_px - 1);
+    // One text row at a time, each copied onto the row above it: the two
+    // never overlap, so a plain memcpy does it (the sanitizer builds copy a
+    // memmove byte by byte, and scrolling is most of a long dialogue's work).
+    for (int row = first_moved; row + 2 < last; ++row)
+        std::memcpy(base + row_bytes * static_cast<std::size_t>(row), base + row_bytes * static_cast<std::size_t>(row + 1),
+                    row_bytes);
     std::fill(base + row_bytes * static_cast<std::size_t>(last - 2), base + row_bytes * static_cast<std::size_t>(last - 1),
               std::uint8_t{0});
     cursor_ = Cell{last - 1, 1};

@@ -162,3 +162,45 @@ TEST(AveragedSet, ReadingsTypedToTwoDecimalsAreNotFlaggedForOneStep) {
 
 }  // namespace
 }  // namespace knifeedge::analysis
+
+namespace knifeedge::analysis {
+namespace {
+
+TEST(AveragedSet, TheErrorOfLambdaOverNIsThatOfThePVOverItsSquare) {
+    // n = 2 / P, with P the wavefront's P-V in waves: an error dP of the P-V
+    // is an error 2 dP / P^2 of n, and half that of the wavefront's n / 2.
+    // dP is taken here from the reductions of one zone's reading moved by
+    // its standard error either way.
+    const knifeedge::Run base = mirror(known);
+    const double se = 0.015625;  // a power of two: the moved readings are singles
+    std::vector<float> up = known, down = known;
+    up[2] += static_cast<float>(se);
+    down[2] -= static_cast<float>(se);
+    const double p = figures_of_reduced(base).profile.pv_wavefront_waves;
+    const double dp = std::fabs(figures_of_reduced(mirror(up)).profile.pv_wavefront_waves -
+                                figures_of_reduced(mirror(down)).profile.pv_wavefront_waves) /
+                      2;
+    // Far from one wave, where dP / P and dP / P^2 would agree.
+    ASSERT_TRUE(p < 0.5 || p > 2) << p;
+    const FigureErrors e = propagated_errors(base, {0, 0, se, 0, 0});
+    ASSERT_TRUE(e.pv_surface_lambda_n && e.pv_wavefront_lambda_n);
+    EXPECT_NEAR(*e.pv_surface_lambda_n, 2 * dp / (p * p), 1e-6 * (2 * dp / (p * p)));
+    EXPECT_NEAR(*e.pv_wavefront_lambda_n, dp / (p * p), 1e-6 * (dp / (p * p)));
+}
+
+TEST(AveragedSet, TheMedianOfAnEvenCountIsTheMeanOfItsTwoMiddleReadings) {
+    // Four sets alike but for zone 3: 0.29, 0.28, 0.32, 0.36.  Typed to two
+    // decimals, so the robust scatter is the step 0.01 mm and the limit
+    // 0.05 mm.  0.36 is 0.06 from the median 0.30 and is flagged; from the
+    // upper middle reading, 0.32, it would be only 0.04.
+    const std::vector<float> zone3 = {0.29f, 0.28f, 0.32f, 0.36f};
+    std::vector<knifeedge::Run> sets;
+    for (const float r : zone3) sets.push_back(mirror({0, 0.15f, r, 0.46f, 0.63f}));
+    const auto flags = outliers({&sets[0], &sets[1], &sets[2], &sets[3]});
+    ASSERT_EQ(flags.size(), 1u);
+    EXPECT_EQ(flags[0].set, 3u);
+    EXPECT_EQ(flags[0].zone, 3);
+}
+
+}  // namespace
+}  // namespace knifeedge::analysis

@@ -45,7 +45,9 @@ std::vector<TestRecord> read(const std::vector<std::pair<std::string, std::strin
     std::vector<TestRecord> tests;
     for (const auto& [name, text] : files) {
         ReadError error;
-        EXPECT_TRUE(read_results(text, name, tests, error)) << name << ":" << error.line << ": " << error.why;
+        LeftOut left_out;
+        EXPECT_TRUE(read_results(text, name, tests, error, left_out)) << name << ":" << error.line << ": " << error.why;
+        EXPECT_EQ(left_out.line, 0u) << left_out.why;
     }
     return tests;
 }
@@ -152,6 +154,32 @@ TEST(Report, SittingsSplitWhereTheTestNumberStartsAgainAndARepeatIsOneSet) {
     EXPECT_EQ(m.sittings[0].run.values.vertical_magnification, 1.0f);
     EXPECT_EQ(m.sittings[0].sd_mm.size(), 3u);
     ASSERT_TRUE(m.sittings[0].errors.strehl);
+}
+
+TEST(Report, TwoOneTestSessionsInOneLogAreTwoSittingsWithoutAnAverage) {
+    // Each session's only test is test 1: the second starts a sitting of its
+    // own, and a sitting of one set has no average in the text.
+    const auto tests = read({{"log.csv", csv({{set_a, 1, "2026-03-01T21:00:00+01:00"},
+                                              {set_b, 1, "2026-03-02T21:00:00+01:00"}})}});
+    const Report report = build_report(tests);
+    ASSERT_EQ(report.mirrors.size(), 1u);
+    const MirrorReport& m = report.mirrors[0];
+    ASSERT_EQ(m.sittings.size(), 2u);
+    EXPECT_EQ(m.sittings[0].sets, std::vector<int>{1});
+    EXPECT_EQ(m.sittings[1].sets, std::vector<int>{1});
+    const std::string text = report_text(report);
+    EXPECT_EQ(text.find("average"), std::string::npos) << text;
+}
+
+TEST(Report, AMirrorOfTenZonesReadsBack) {
+    // Ten zones, the most the program takes.
+    const std::vector<float> radii = {20, 28, 35, 41, 46, 51, 56, 61, 66, 75};
+    const knifeedge::Run run = test::reduced_mirror(150, 1200, -1, radii,
+                                                    {0.01f, 0.05f, 0.09f, 0.14f, 0.19f, 0.24f, 0.3f, 0.36f, 0.43f, 0.55f}, 1);
+    const auto tests = read({{"ten.csv", csv({{run, 1, "2026-03-01T21:00:00+01:00"}})}});
+    ASSERT_EQ(tests.size(), 1u);
+    EXPECT_EQ(zones_of(tests[0].run), 10);
+    EXPECT_EQ(bits(tests[0].run.zones.reading[10]), bits(0.55f));
 }
 
 TEST(Report, AResumedSessionCountsEachTestOnce) {
@@ -359,23 +387,21 @@ TEST(Report, EachBadInputIsNamedWithItsLine) {
         {"", 1, "empty file"},
         {"\x89PNG\r\n\x1a\n", 1, "not the header"},
         {"%PDF-1.4 with no line end", 1, "not the header"},
-        {std::string(results_csv_header().substr(0, 40)), 1, "no line end (a cut file)"},
         // A cell is quoted short, its control bytes written out.
         {replaced(3, "0.31", "0.3\x1b[2J" + std::string(100, '9')), 3,
          "the reading_mm \"0.3\\x1B[2J" + std::string(25, '9') + "...\" is not a number"},
-        {good.substr(0, good.size() - 2), 7, "no line end"},
         {good.substr(0, line_start(4) + 40) + "\r\n", 4, "fields where a row has 23"},
         {replaced(3, "0.31", "0.3x1"), 3, "reading_mm \"0.3x1\" is not a number"},
         {replaced(3, ",3,", ",3,,"), 3, "fields"},
         {good.substr(0, line_start(4)) + good.substr(line_start(5)), 4, "ends after zone 2 of 3"},
-        {good.substr(0, line_start(7)), 6, "ends after zone 2 of 3 (a cut file)"},
         {good + row3, 8, "zone 2 where the block starts with zone 1"},
         {replaced(3, "2026-03-01T21:00:00", "2026-03-01T21:00:01"), 3, "does not repeat"},
     };
     for (const Case& c : cases) {
         std::vector<TestRecord> tests;
         ReadError error;
-        EXPECT_FALSE(read_results(c.text, "f.csv", tests, error)) << c.why;
+        LeftOut left_out;
+        EXPECT_FALSE(read_results(c.text, "f.csv", tests, error, left_out)) << c.why;
         EXPECT_EQ(error.line, c.line) << c.why << ": " << error.why;
         EXPECT_NE(error.why.find(c.why), std::string::npos) << error.why;
         EXPECT_TRUE(tests.empty());

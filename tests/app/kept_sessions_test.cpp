@@ -66,6 +66,10 @@ protected:
 
 TEST_F(KeptSessions, WhatIsNoKeyFileIsRefusedByResumeAndKeysInOneLineWithStatus2) {
     const std::string csv = std::string(results_csv_header()) + "1,2026-12-31T09:15:58+01:00,200,1200\r\n";
+    std::string spreadsheet_header = "\"";
+    for (const char c : results_csv_header().substr(0, results_csv_header().size() - 2))
+        spreadsheet_header += c == ',' ? std::string("\";\"") : std::string(1, c);
+    spreadsheet_header += "\"\n";
     struct Case {
         std::string name;
         std::string bytes;
@@ -74,6 +78,9 @@ TEST_F(KeptSessions, WhatIsNoKeyFileIsRefusedByResumeAndKeysInOneLineWithStatus2
     const Case cases[] = {
         {"2026-12-31_142501.csv", csv, ": not a key file: it is a results file (CSV)"},
         {"bom.csv", "\xef\xbb\xbf" + csv, ": not a key file: it is a results file (CSV)"},
+        // As a spreadsheet in a locale with decimal commas saves it again.
+        {"saved.csv", "\xef\xbb\xbf" + spreadsheet_header + "1;\"2026-12-31T09:15:58+01:00\";200;1200\n",
+         ": not a key file: it is a results file (CSV)"},
         {"nul.keys", std::string("x200\n\0\n", 7), ": not a key file: it holds NUL bytes"},
         {"latin1.keys", "x200\nDurchmesser \xe4\n", ": not a key file: it is not UTF-8 text (byte 18)"},
         {"overlong.keys", "x\xc0\xaf", ": not a key file: it is not UTF-8 text (byte 2)"},
@@ -260,7 +267,11 @@ TEST_F(KeptSessions, VersionPrintsTheProjectsVersion) {
     std::smatch m;
     ASSERT_TRUE(std::regex_search(lists, m, std::regex(R"(project\(knifeedge VERSION ([0-9.]+))")));
     ASSERT_EQ(run({"--version"}), 0) << err_;
-    EXPECT_EQ(out_, "knifeedge " + m[1].str() + "\n");
+    // Then who holds the copyright, under which licence.
+    EXPECT_EQ(out_, "knifeedge " + m[1].str() +
+                        "\nCopyright (c) The knifeedge authors; licence MIT (see LICENSE and THIRD-PARTY-NOTICES "
+                        "among the program's documents)\n");
+    const std::string first_out = out_;
     // A language the screens do not have is no matter for what shows none.
     setenv("KNIFEEDGE_LANGUAGE", "fr", 1);
     const int version = run({"--version"});
@@ -268,7 +279,7 @@ TEST_F(KeptSessions, VersionPrintsTheProjectsVersion) {
     const int sessions = run({"--sessions"});
     unsetenv("KNIFEEDGE_LANGUAGE");
     EXPECT_EQ(version, 0) << err_;
-    EXPECT_EQ(version_out, "knifeedge " + m[1].str() + "\n");
+    EXPECT_EQ(version_out, first_out);
     EXPECT_EQ(sessions, 0) << err_;
     EXPECT_EQ(err_, "");
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 
@@ -114,6 +115,10 @@ TEST_F(ReportCommand, ASittingOfFiveSetsAndItsAverage) {
     }
     EXPECT_EQ(sitting["mean_readings_mm"].size(), 5u);
     EXPECT_NEAR(sitting["mean_readings_mm"][1].get<double>(), (0.15 + 0.16 + 0.15 + 0.14 + 0.15) / 5, 1e-7);
+    // Zone 2's readings stand 0, 0.01, 0, -0.01, 0 from their mean: the
+    // sample deviation is sqrt(0.0002 / 4), the mean's error that over sqrt 5.
+    EXPECT_NEAR(sitting["sd_readings_mm"][1].get<double>(), std::sqrt(0.0002 / 4), 1e-7);
+    EXPECT_NEAR(sitting["se_readings_mm"][1].get<double>(), std::sqrt(0.0002 / 4) / std::sqrt(5.0), 1e-7);
     EXPECT_TRUE(sitting["flagged"].is_array());
 
     // --drop leaves a set out of the average, named by the file as given or
@@ -258,7 +263,6 @@ TEST_F(ReportCommand, TheHtmlFileIsReplacedWholeThroughARename) {
 TEST_F(ReportCommand, EachBadInputGivesItsLineAndStatus2) {
     const std::string good = logged(sitting_keys({five_sets[0]}), "good");
     write_file(root_ / "keys.csv", "150\r\n1200\r\n");
-    write_file(root_ / "cut.csv", good.substr(0, good.size() - 30));
     std::string edited = good;
     edited.replace(edited.find(",0.15,"), 6, ",0.1.5,");
     write_file(root_ / "edited.csv", edited);
@@ -275,7 +279,6 @@ TEST_F(ReportCommand, EachBadInputGivesItsLineAndStatus2) {
     };
     const Case cases[] = {
         {"keys.csv", "keys.csv:1: the first row is not the header"},
-        {"cut.csv", "cut.csv:11: the last row has no line end"},
         {"edited.csv", "edited.csv:3: the reading_mm \"0.1.5\" is not a number"},
         {"folder.csv", "folder.csv"},
         {"fifo.csv", "fifo.csv"},
@@ -296,9 +299,13 @@ TEST_F(ReportCommand, EachBadInputGivesItsLineAndStatus2) {
         EXPECT_NE(err.find("good.csv: a results file of this report"), std::string::npos) << err;
         EXPECT_EQ(contents(root_ / "good.csv"), good);
     }
-    std::string out, err;
-    EXPECT_EQ(report({"--drop", "nocolon"}, out, err), 2);
-    EXPECT_NE(err.find("FILE:TEST"), std::string::npos);
+    // Tests are numbered from 1.
+    for (const char* drop : {"nocolon", "good.csv:0", "good.csv:-1", "good.csv:", "good.csv:2x"}) {
+        std::string out, err;
+        EXPECT_EQ(report({"--drop", drop, (root_ / "good.csv").string()}, out, err), 2) << drop;
+        EXPECT_NE(err.find("FILE:TEST"), std::string::npos) << drop << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
 }
 
 }  // namespace

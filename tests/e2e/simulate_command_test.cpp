@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +21,24 @@ namespace knifeedge::testing {
 namespace {
 
 using e2e::run_binary;
+
+// The bytes of base64 text (RFC 4648, with its padding).
+std::string base64_bytes(const std::string& text) {
+    const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    unsigned bits = 0;
+    int filled = 0;
+    for (const char c : text) {
+        if (c == '=') break;
+        bits = bits << 6 | static_cast<unsigned>(digits.find(c));
+        filled += 6;
+        if (filled >= 8) {
+            filled -= 8;
+            bytes += static_cast<char>(bits >> filled & 0xff);
+        }
+    }
+    return bytes;
+}
 
 mode_t umask_of_test() {
     const mode_t mask = umask(0);
@@ -207,6 +227,41 @@ TEST_F(SimulateCommand, TheReportShowsTheTesterAndTheStar) {
     EXPECT_EQ(html.find("<script"), std::string::npos);
     EXPECT_EQ(html.find("src=\"http"), std::string::npos);
     EXPECT_EQ(html.find("url(http"), std::string::npos);
+
+    // Each picture is a PNG that libpng reads at the size its element
+    // states; the star and the MTF are, pixel for pixel, the pictures that
+    // `simulate -o` writes through libpng for the same sitting and views.
+    std::vector<e2e::Png> pictures;
+    for (std::size_t at = html.find("<img "); at != std::string::npos; at = html.find("<img ", at + 1)) {
+        const std::string img = html.substr(at, html.find('>', at) - at);
+        const auto number = [&](const std::string& name) {
+            const std::size_t from = img.find(name + "=\"") + name.size() + 2;
+            return std::stoi(img.substr(from, img.find('"', from) - from));
+        };
+        const std::size_t from = img.find("base64,") + 7;
+        const std::filesystem::path file = root_ / ("picture-" + std::to_string(pictures.size()) + ".png");
+        write_file(file, base64_bytes(img.substr(from, img.find('"', from) - from)));
+        std::string error;
+        const auto png = e2e::read_png(file.string(), &error);
+        ASSERT_TRUE(png) << error;
+        EXPECT_EQ(png->width, number("width"));
+        EXPECT_EQ(png->height, number("height"));
+        pictures.push_back(*png);
+    }
+    ASSERT_EQ(pictures.size(), 9u);
+    const std::vector<std::vector<std::string>> views = {{"--star", "4"}, {"--mtf"}};
+    for (std::size_t v = 0; v < views.size(); ++v) {
+        const std::string png = (root_ / ("simulated-" + std::to_string(v) + ".png")).string();
+        std::vector<std::string> args = {"--sitting", "1"};
+        args.insert(args.end(), views[v].begin(), views[v].end());
+        for (const char* a : {"--size", "320", "-o"}) args.push_back(a);
+        args.push_back(png);
+        args.push_back(csv);
+        ASSERT_EQ(simulate(args, out, err), 0) << err;
+        const auto simulated = e2e::read_png(png);
+        ASSERT_TRUE(simulated);
+        EXPECT_TRUE(simulated->rgb == pictures[7 + v].rgb) << views[v][0];
+    }
 }
 
 TEST_F(SimulateCommand, BadValuesCostOneLineAndStatusTwo) {

@@ -77,6 +77,7 @@ TEST_F(InstalledTree, EveryFileIsInItsPlace) {
         "share/doc/knifeedge/README.md",
         "share/doc/knifeedge/LICENSE",
         "share/doc/knifeedge/copyright",
+        "share/doc/knifeedge/THIRD-PARTY-NOTICES",
         // The guide beside the README, where the README's links find it.
         "share/doc/knifeedge/docs/guide.md",
         "share/doc/knifeedge/docs/prompts.html",

@@ -32,6 +32,9 @@ struct ProgramRun {
     std::string stdout_text;
     std::string stderr_text;
     std::vector<std::string> loaded;  // every object the loader mapped, as it names them
+    // Each object the loader brought in, with the object that needed it or
+    // loaded it with dlopen.
+    std::vector<std::pair<std::string, std::string>> brought_in;
 };
 
 // Runs `binary args...` in `dir` with `environment` (NAME=VALUE) added to
@@ -90,6 +93,9 @@ inline ProgramRun run_program(const std::string& binary, const std::vector<std::
     static const std::regex mapped(R"(file=(\S+) \[\d+\];  generating link map)");
     for (auto it = std::sregex_iterator(log.begin(), log.end(), mapped); it != std::sregex_iterator(); ++it)
         run.loaded.push_back((*it)[1].str());
+    static const std::regex by(R"(file=(\S+) \[\d+\];  (?:needed|dynamically loaded) by (\S+) \[)");
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), by); it != std::sregex_iterator(); ++it)
+        run.brought_in.emplace_back((*it)[1].str(), (*it)[2].str());
     return run;
 }
 

@@ -5,10 +5,14 @@
 // version, with both versions named; a module whose entry point fails, with
 // its reason, read no further than its buffer; and a module whose library
 // lacks a symbol the module uses, when it is loaded, not with a symbol
-// lookup error at the first call.  The program's own module binds every
-// symbol at load.
+// lookup error at the first call, also a module built for lazy binding.
+// The program's own module binds every symbol at load, and writes its
+// reasons within the buffer it is given.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -80,6 +84,43 @@ TEST_F(ForeignModule, WhoseLibraryLacksASymbolIsRefusedWhenLoaded) {
     const ProgramRun lacking = run_with("lacking", FAKE_MODULE_NEEDS_DEPENDENCY, FAKE_DEPENDENCY_LACKING);
     expect_refused(lacking, {"cannot be loaded", "knifeedge_fake_dependency_reason"});
     EXPECT_EQ(lacking.stderr_text.find("fake dependency was reached"), std::string::npos);
+}
+
+TEST_F(ForeignModule, BuiltForLazyBindingWhoseLibraryLacksASymbolIsRefusedWhenLoaded) {
+    // The module itself asks for no binding at load: only the program's
+    // dlopen binds its symbols then, instead of at the first call, where
+    // the program would die of a symbol lookup error mid-session.
+    const ProgramRun complete = run_with("lazy-complete", FAKE_MODULE_LAZY_NEEDS_DEPENDENCY, FAKE_DEPENDENCY_COMPLETE);
+    expect_refused(complete, {"the fake dependency was reached"});
+    const ProgramRun lacking = run_with("lazy-lacking", FAKE_MODULE_LAZY_NEEDS_DEPENDENCY, FAKE_DEPENDENCY_LACKING);
+    expect_refused(lacking, {"cannot be loaded", "knifeedge_fake_dependency_reason"});
+}
+
+TEST(ProgramsOwnModule, WritesItsReasonWithinTheBufferItIsGiven) {
+    // Without a display, open fails with a reason far longer than the
+    // buffers here: each holds as much of it as fits with its NUL, and the
+    // bytes after the size given stay as they were.
+    const testing::SavedEnv display("DISPLAY"), wayland("WAYLAND_DISPLAY"), video("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    void* module = dlopen(KNIFEEDGE_WINDOW_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    auto* entry = reinterpret_cast<knifeedge_window_module_fn*>(dlsym(module, KNIFEEDGE_WINDOW_ENTRY_NAME));
+    ASSERT_NE(entry, nullptr);
+    char entry_error[64] = "";
+    const knifeedge_window_interface* table = entry(entry_error, sizeof entry_error);
+    ASSERT_NE(table, nullptr) << entry_error;
+    for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{8}, std::size_t{16}}) {
+        char buffer[32];
+        std::memset(buffer, '#', sizeof buffer);
+        EXPECT_EQ(table->open(buffer, size), nullptr);
+        EXPECT_EQ(std::strlen(buffer), size - 1) << size;
+        for (std::size_t i = size; i < sizeof buffer; ++i) EXPECT_EQ(buffer[i], '#') << "byte " << i << " of a buffer of " << size;
+    }
+    char whole[512] = "";
+    EXPECT_EQ(table->open(whole, sizeof whole), nullptr);
+    EXPECT_NE(std::string(whole).find("display"), std::string::npos) << whole;
 }
 
 TEST(ProgramsOwnModule, BindsEverySymbolAtLoad) {

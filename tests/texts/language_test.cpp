@@ -129,6 +129,13 @@ TEST(Language, TheEnvironmentGivesTheDefaultAndTheOptionWins) {
     EXPECT_TRUE(screen_contains(by_option.dumps[0], "von ohlen Objektivspiegeln,"));
 }
 
+TEST(Language, AVariableSetButEmptyIsAsIfItWereNotSet) {
+    const LanguageVariable empty("");
+    const Session session = run_session("<shot>");
+    ASSERT_FALSE(session.dumps.empty()) << session.report();
+    EXPECT_TRUE(screen_contains(session.dumps[0], "von ohlen Objektivspiegeln,"));
+}
+
 TEST(Language, AnUnknownLanguageIsOneLineNamingTheChoicesAndStatus2) {
     const std::vector<std::vector<std::string>> commands = {
         {"--language", "fr", "--headless", "--keys", "/dev/null"},

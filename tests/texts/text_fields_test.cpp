@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "screen/cp437.h"
+#include "screen/screen_text.h"
+#include "screen/test_platform.h"
 #include "texts/german_screen_texts.h"
 #include "texts/text_fields.h"
 #include "texts/texts.h"
@@ -112,6 +114,21 @@ TEST(TextSets, TheTitleLinesKeepTheirRowsInEverySet) {
         EXPECT_GT(width(texts->title_source) + width(texts->title_masks), 80) << texts->title_masks;
         EXPECT_LT(width(texts->title_purpose), 80);
     }
+}
+
+// The room a title line is given leaves the text screen's last column
+// free in every set: a text of that width, printed from column 1 as the
+// title prints its lines, stays on its row and ends before column 80.
+TEST(TextSets, ATitleLinesRoomEndsBeforeTheLastColumn) {
+    for (const Texts* texts : {&german_texts, &english_texts})
+        for (const TextField& field : text_fields(*texts)) {
+            if (field.name.rfind("title_", 0) != 0) continue;
+            testing::ScreenFixture f;
+            f.screen.print_text(std::string(static_cast<std::size_t>(field.columns), 'x'), Ending::new_line);
+            EXPECT_EQ(f.screen.cursor(), (Cell{2, 1})) << field.name;
+            const std::string first_row = screen_text(f.screen.frame()).front();
+            EXPECT_EQ(first_row.back(), ' ') << field.name << " may reach column 80";
+        }
 }
 
 TEST(TextSets, TheLanguageCodesNameTheSets) {

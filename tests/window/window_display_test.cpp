@@ -4,15 +4,21 @@
 // the text mode letterboxed; keys typed with xdotool come back as key texts,
 // in order, once each; a long drawing and the screen of a tone are shown
 // without a wait for a key; F12 saves the screen; SIGINT ends the session;
-// and a window waiting for a key costs next to no processor time.
+// an error the X server reports after the fact is named in one line and
+// the window goes on; and a window waiting for a key costs next to no
+// processor time.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -318,10 +324,14 @@ TEST_F(WindowOnXvfb, EchoOfAKeyIsOnTheWindowBeforeTheNextPollReturns) {
 TEST_F(WindowOnXvfb, ALongDrawingIsShownAsItGrowsAndATonesScreenBeforeItSounds) {
     screen_->set_mode(12);
     settle();
-    // Drawing for 150 ms without a poll: what has been drawn is on the
-    // window by the end, though the program has not waited for a key.
+    // Drawing for 150 ms without a poll, and for at least 200 drawings of a
+    // millisecond or more each, however few of them a busy machine gets
+    // through in that time (the screen offers its frame every 64 drawings,
+    // and the window shows it once 16 ms have passed): what has been drawn
+    // is on the window by the end, though the program has not waited for a
+    // key.
     const auto t0 = std::chrono::steady_clock::now();
-    for (int n = 0; std::chrono::steady_clock::now() - t0 < 150ms; ++n) {
+    for (int n = 0; n < 200 || std::chrono::steady_clock::now() - t0 < 150ms; ++n) {
         screen_->draw_line(Point{0, 0}, Point{static_cast<float>(n % 640), 479}, 12, LineKind::filled_box);
         std::this_thread::sleep_for(1ms);
     }
@@ -378,6 +388,66 @@ TEST_F(WindowOnXvfb, InterruptEndsTheSessionWithStatus0FromPollAndTone) {
         EXPECT_EQ(ended.exit_status, 0);
     }
     EXPECT_THROW(screen_->play_tone(500, 4), SessionEnded);
+}
+
+// Standard error into a file while it lives.
+class StandardErrorToFile {
+public:
+    explicit StandardErrorToFile(const std::filesystem::path& path)
+        : path_(path), kept_(dup(2)) {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, 2);
+        close(fd);
+    }
+    ~StandardErrorToFile() {
+        dup2(kept_, 2);
+        close(kept_);
+    }
+    std::string text() const {
+        std::ifstream in(path_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+private:
+    std::filesystem::path path_;
+    int kept_;
+};
+
+TEST_F(WindowOnXvfb, AnXErrorIsNamedInOneLineAndTheWindowGoesOn) {
+    // Another client destroys the window; what the window asks of it from
+    // then on, the server refuses with an error that comes back after the
+    // fact, as Xlib's own handler would end the program for.
+    draw_test_card();
+    settle();
+    const auto log = std::filesystem::temp_directory_path() / ("knifeedge-x-error-" + std::to_string(getpid()));
+    std::string said;
+    {
+        const StandardErrorToFile to_file(log);
+        ::Display* other = XOpenDisplay(nullptr);
+        ASSERT_NE(other, nullptr);
+        XDestroyWindow(other, std::stoul(window_id_));
+        XSync(other, False);
+        XCloseDisplay(other);
+        // The window draws on; the first refusal comes within a frame or two.
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        for (int row = 3; said.empty() && std::chrono::steady_clock::now() < deadline; row = row % 20 + 3) {
+            screen_->move_cursor(row, 3);
+            screen_->print_text("noch da", Ending::stay);
+            settle(50ms);
+            said = to_file.text();
+        }
+    }
+    std::filesystem::remove(log);
+    ASSERT_FALSE(said.empty()) << "no X error was reported";
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("knifeedge: X error, the window goes on: ", 0), 0u) << line;
+        EXPECT_NE(line.find(" in request "), std::string::npos) << line;
+    }
+    // Still here: the next key is asked for as before.
+    EXPECT_EQ(window_->poll_key(), "");
 }
 
 TEST_F(WindowOnXvfb, AProblemIsNamedInTheTitleUntilItIsGone) {

@@ -220,12 +220,18 @@ TEST_F(WindowSession, NewUserSessionShowsWhatTheHeadlessRunDumpsAndEndsWithStatu
     // Title key, a 200 mm f/6 mirror, the recommended zones, a sphere, the
     // recommended radii, four readings, the magnification kept.
     const std::string to_menu = "x200\n1200\n\n\n\n\n\n\n0\n0.1\n0.2\n0.3\n\n";
-    const e2e::Session headless = e2e::run_session(to_menu + "1<shot> 2<shot> \n<shot>5");
+    // Each key goes once the window shows the screen that waits for it: a
+    // key typed while the program still works is one typed ahead, which
+    // some screens drop.
+    const e2e::Session headless =
+        e2e::run_session(to_menu + "<shot>1<shot> <shot>2<shot> \n<shot>5");
     ASSERT_EQ(headless.exit_status, 0) << headless.report();
-    ASSERT_EQ(headless.dumps.size(), 4u) << headless.report();
-    const e2e::Dump& table = headless.dumps[0];
-    const e2e::Dump& curve = headless.dumps[1];
-    const e2e::Dump& menu = headless.dumps[2];
+    ASSERT_EQ(headless.dumps.size(), 6u) << headless.report();
+    const e2e::Dump& first_menu = headless.dumps[0];
+    const e2e::Dump& table = headless.dumps[1];
+    const e2e::Dump& menu_after_table = headless.dumps[2];
+    const e2e::Dump& curve = headless.dumps[3];
+    const e2e::Dump& menu = headless.dumps[4];
     ASSERT_TRUE(e2e::row_contains(menu, 3, "Hauptmenu"));
 
     WindowedProgram program(dir_);
@@ -234,14 +240,14 @@ TEST_F(WindowSession, NewUserSessionShowsWhatTheHeadlessRunDumpsAndEndsWithStatu
     ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
     // The keyboard goes where the pointer is.
     testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
-    settled(window_id);  // the title
+    settled(window_id);  // the title, which takes a key typed before it shows
 
     type(to_menu);
-    settled(window_id);
+    ASSERT_TRUE(comes_to_show(window_id, first_menu)) << "at the menu";
     type("1");
-    EXPECT_TRUE(comes_to_show(window_id, table)) << "at the table";
+    ASSERT_TRUE(comes_to_show(window_id, table)) << "at the table";
     type(" ");
-    settled(window_id);
+    ASSERT_TRUE(comes_to_show(window_id, menu_after_table)) << "at the menu after the table";
     type("2");
     EXPECT_TRUE(comes_to_show(window_id, curve)) << "at the curve";
     type(" \n");
@@ -266,10 +272,11 @@ TEST_F(WindowSession, KeyFileRunsFirstThenTheKeyboardTakesOver) {
     // menu's "1" comes after the reduction has looked for a key typed ahead,
     // so it is not dropped there.  The rest comes from the keyboard.
     const std::string keys = "x200\n1200\n\n\n\n\n\n\n0\n0.1\n0.2\n0.3\n\n1";
-    const e2e::Session headless = e2e::run_session(keys + "<shot> 5");
+    const e2e::Session headless = e2e::run_session(keys + "<shot> <shot>5");
     ASSERT_EQ(headless.exit_status, 0) << headless.report();
-    ASSERT_EQ(headless.dumps.size(), 2u) << headless.report();
+    ASSERT_EQ(headless.dumps.size(), 3u) << headless.report();
     const e2e::Dump& table = headless.dumps[0];
+    const e2e::Dump& menu = headless.dumps[1];
     ASSERT_FALSE(table.find_row("Hauptmenu")) << table.grid();
 
     const auto key_file = dir_ / "keys.txt";
@@ -279,10 +286,10 @@ TEST_F(WindowSession, KeyFileRunsFirstThenTheKeyboardTakesOver) {
     const std::string window_id = testing::find_window("knifeedge");
     ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
     testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
-    EXPECT_TRUE(comes_to_show(window_id, table)) << "at the table";
+    ASSERT_TRUE(comes_to_show(window_id, table)) << "at the table";
 
     type(" ");
-    settled(window_id);
+    ASSERT_TRUE(comes_to_show(window_id, menu)) << "at the menu";
     type("5");
     EXPECT_EQ(program.wait_exit(10s), 0) << program.standard_error();
 }
@@ -495,9 +502,13 @@ TEST_F(WindowSession, ACursorBlinksWhereTheTypedLineGoesOnAndOnlyThere) {
             if (!saved) std::this_thread::sleep_for(50ms);
         }
         ASSERT_TRUE(saved.has_value()) << program.standard_error();
-        std::this_thread::sleep_for(200ms);  // written whole
-        const auto picture = e2e::read_png(saved->string());
-        ASSERT_TRUE(picture.has_value());
+        // The file is there from its first byte on: read until it is whole.
+        auto picture = e2e::read_png(saved->string());
+        for (int tries = 0; tries < 200 && !picture; ++tries) {
+            std::this_thread::sleep_for(50ms);
+            picture = e2e::read_png(saved->string());
+        }
+        ASSERT_TRUE(picture.has_value()) << "the F12 picture never became a whole PNG";
         EXPECT_EQ(picture->rgb, png->rgb) << "the F12 picture is not the screen as dumped";
         std::filesystem::remove(*saved);
     }
@@ -591,15 +602,41 @@ TEST_F(KeptSession, KilledInTheReadingsItsSessionFileReplaysToTheScreenTypedSoFa
     EXPECT_EQ(replay.tones, typed_so_far.tones);
 }
 
+TEST_F(KeptSession, ALostDisplayEndsTheSessionAndItsFileKeepsEveryKeyTyped) {
+    const e2e::Session headless = e2e::run_session(halfway);
+    ASSERT_EQ(headless.exit_status, 3) << headless.report();
+    WindowedProgram program(dir_);
+    ASSERT_GT(program.pid(), 0) << "cannot start " << KNIFEEDGE_BINARY;
+    const std::string window_id = testing::find_window("knifeedge");
+    ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
+    testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
+    settled(window_id);
+    type(halfway);
+    ASSERT_TRUE(comes_to_show(window_id, headless.last())) << "before the display is lost";
+    x_.stop();
+    // Xlib ends the program when its display is gone: not with status 0.
+    const int status = program.wait_exit(10s);
+    EXPECT_NE(status, 0) << program.standard_error();
+    EXPECT_NE(status, -1) << "the program did not end without its display";
+    const auto files = kept_sessions(dir_);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(std::regex_replace(contents(files[0]), std::regex("<ahead>"), ""), halfway);
+}
+
 TEST_F(KeptSession, ResumedAfterTheKillTheRestReachesTheTableAndCurveOfTheWholeSession) {
     type_then_kill(halfway);
     ASSERT_EQ(kept_sessions(dir_).size(), 1u);
     const std::filesystem::path killed = kept_sessions(dir_)[0];
     const std::string killed_text = contents(killed);
     const std::string whole = std::string(halfway) + std::string(rest_to_menu);
-    const e2e::Session headless = e2e::run_session(whole + "1<shot> 2<shot> \n5");
+    const e2e::Session headless = e2e::run_session(whole + "<shot>1<shot> <shot>2<shot> \n<shot>5");
     ASSERT_EQ(headless.exit_status, 0) << headless.report();
-    ASSERT_EQ(headless.dumps.size(), 3u) << headless.report();
+    ASSERT_EQ(headless.dumps.size(), 6u) << headless.report();
+    const e2e::Dump& first_menu = headless.dumps[0];
+    const e2e::Dump& table = headless.dumps[1];
+    const e2e::Dump& menu_after_table = headless.dumps[2];
+    const e2e::Dump& curve = headless.dumps[3];
+    const e2e::Dump& menu = headless.dumps[4];
 
     // A new file gets its own name even within the same second.
     WindowedProgram program(dir_, {"--resume"});
@@ -607,17 +644,17 @@ TEST_F(KeptSession, ResumedAfterTheKillTheRestReachesTheTableAndCurveOfTheWholeS
     const std::string window_id = testing::find_window("knifeedge");
     ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
     testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
-    settled(window_id);
+    ASSERT_TRUE(comes_to_show(window_id, e2e::run_session(killed_text).last())) << "where the killed run stopped";
     type(rest_to_menu);
-    settled(window_id);
+    ASSERT_TRUE(comes_to_show(window_id, first_menu)) << "at the menu";
     type("1");
-    EXPECT_TRUE(comes_to_show(window_id, headless.dumps[0])) << "at the table";
+    ASSERT_TRUE(comes_to_show(window_id, table)) << "at the table";
     type(" ");
-    settled(window_id);
+    ASSERT_TRUE(comes_to_show(window_id, menu_after_table)) << "at the menu after the table";
     type("2");
-    EXPECT_TRUE(comes_to_show(window_id, headless.dumps[1])) << "at the curve";
+    ASSERT_TRUE(comes_to_show(window_id, curve)) << "at the curve";
     type(" \n");
-    settled(window_id);
+    ASSERT_TRUE(comes_to_show(window_id, menu)) << "at the menu after the curve";
     type("5");
     EXPECT_EQ(program.wait_exit(10s), 0) << program.standard_error();
     EXPECT_EQ(program.standard_error().find("not kept"), std::string::npos) << program.standard_error();
@@ -821,8 +858,14 @@ TEST_F(WindowSession, TheSoundLibrariesSayNothingOnlyTheProgramsOwnLine) {
     ASSERT_GT(program.pid(), 0);
     const std::string window_id = testing::find_window("knifeedge");
     ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
-    settled(window_id);
-    const std::string title = testing::window_title(window_id);
+    // The audio is opened once the first screen waits for a key; where it
+    // finds no device, the line and the title say so.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (program.standard_error().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(50ms);
+    const std::string title = program.standard_error().empty()
+                                  ? testing::window_title(window_id)
+                                  : testing::title_once(window_id, "knifeedge \u2014 no sound", 10s);
     kill(program.pid(), SIGINT);
     EXPECT_EQ(program.wait_exit(10s), 0);
     const std::string err = program.standard_error();

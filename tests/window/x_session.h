@@ -177,6 +177,16 @@ public:
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
 
+    // Ends the server now, as a display that is lost: every client's
+    // connection breaks.
+    void stop() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+
     bool running() const { return !display_.empty(); }
     const std::string& display() const { return display_; }
 

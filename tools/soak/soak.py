@@ -28,6 +28,15 @@ leaves no folder behind.
 
     soak.py --binary build/src/app/knifeedge --sessions 300 --seed 1 --texts build/tools/texts/knifeedge-texts
 
+With --report, every session's results file is kept, and `knifeedge report
+--json` over all of them (as the sessions folder of their own) must read
+every file, end with status 0 and nothing on standard error, and give at
+most the tests the files hold, one at least when they hold any.  --long is
+the long run: 10,000 sessions (unless --sessions says otherwise) and the
+report over all their results; not for CI.
+
+    soak.py --long --jobs 8 --binary build-sanitize/src/app/knifeedge --texts build-sanitize/tools/texts/knifeedge-texts
+
 Session k of seed s is the same key file on every machine, so a failure is
 replayed with --seed s --only k.  The generator follows the dialogue with a
 model of its line editor and number reading, so that most sessions reach
@@ -38,6 +47,7 @@ run must still end cleanly.
 import argparse
 import concurrent.futures
 from fractions import Fraction
+import json
 import math
 import os
 import random
@@ -576,7 +586,7 @@ def check_english(binary, shots_path, folder, status, timeout_s, translated):
     return None
 
 
-def run_one(binary, seed, index, timeout_s, work, translated):
+def run_one(binary, seed, index, timeout_s, work, translated, results_dir=None):
     keys, mirror = session_walk(seed, index)
     folder = tempfile.mkdtemp(prefix="s%d-%d-" % (seed, index), dir=work)
     keys_path = os.path.join(folder, "keys.txt")
@@ -610,6 +620,9 @@ def run_one(binary, seed, index, timeout_s, work, translated):
         with open(shots_path, "w", encoding="utf-8") as f:
             f.write(session_keys_with_shots(seed, index))
         problem = check_english(binary, shots_path, folder, status, timeout_s, translated)
+    results_path = os.path.join(folder, "session.csv")
+    if problem is None and results_dir and os.path.exists(results_path):
+        shutil.copyfile(results_path, os.path.join(results_dir, "%06d.csv" % index))
     result = {"index": index, "status": status, "seconds": elapsed, "problem": problem, "stderr": err,
               "keys_length": len(keys)}
     if problem is None:
@@ -619,10 +632,45 @@ def run_one(binary, seed, index, timeout_s, work, translated):
     return result
 
 
+def tests_in_results(results_dir):
+    """The files and the tests (rows of zone 1) the results files hold."""
+    files = tests = 0
+    for name in os.listdir(results_dir):
+        files += 1
+        with open(os.path.join(results_dir, name), encoding="utf-8") as f:
+            for line in f.read().splitlines()[1:]:
+                tests += line.split(",")[7] == "1"
+    return files, tests
+
+
+def check_report(binary, data_home, results_dir):
+    """knifeedge report over every results file: (line to print, problem)."""
+    files, tests = tests_in_results(results_dir)
+    env = dict(os.environ, XDG_DATA_HOME=data_home)
+    try:
+        done = subprocess.run([binary, "report", "--json"], stdin=subprocess.DEVNULL, capture_output=True, env=env,
+                              timeout=max(120.0, files * 0.05))
+    except subprocess.TimeoutExpired:
+        return None, "knifeedge report over %d results files ran past its time" % files
+    err = done.stderr.decode("utf-8", "replace")
+    if done.returncode != 0 or err.strip():
+        return None, "knifeedge report over %d results files: status %d: %s" % (
+            files, done.returncode, (err.strip().splitlines() or [""])[0])
+    reported = mirrors = 0
+    for mirror in json.loads(done.stdout.decode("utf-8"))["mirrors"]:
+        mirrors += 1
+        reported += len(mirror["tests"])
+    line = "soak: knifeedge report over %d results files holding %d tests: %d tests of %d mirrors" % (
+        files, tests, reported, mirrors)
+    if reported > tests or (tests > 0 and reported == 0):
+        return line, "the report gives %d tests of the %d the files hold" % (reported, tests)
+    return line, None
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--binary", required=True, help="the knifeedge executable (a sanitizer build)")
-    parser.add_argument("--sessions", type=int, default=300)
+    parser.add_argument("--sessions", type=int, help="how many sessions (300; 10,000 with --long)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--only", type=int, help="run only session ONLY of the seed")
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
@@ -630,7 +678,12 @@ def main(argv):
     parser.add_argument("--keep", help="folder for the sessions that fail (default: a new temporary one)")
     parser.add_argument("--print-keys", action="store_true", help="print the key file of --only and stop")
     parser.add_argument("--texts", help="the knifeedge-texts tool: also run every session in English")
+    parser.add_argument("--report", action="store_true", help="knifeedge report over every session's results")
+    parser.add_argument("--long", action="store_true", help="the long run: 10,000 sessions and --report")
     args = parser.parse_args(argv)
+    if args.sessions is None:
+        args.sessions = 10000 if args.long else 300
+    report = args.report or args.long
 
     if args.print_keys:
         sys.stdout.write(session_keys(args.seed, args.only or 0))
@@ -643,11 +696,16 @@ def main(argv):
     work = args.keep or tempfile.mkdtemp(prefix="knifeedge-soak-")
     os.makedirs(work, exist_ok=True)
     indices = [args.only] if args.only is not None else list(range(args.sessions))
+    data_home = os.path.join(work, "data")
+    results_dir = os.path.join(data_home, "knifeedge", "sessions") if report else None
+    if results_dir:
+        os.makedirs(results_dir, mode=0o700, exist_ok=True)
 
     start = time.monotonic()
     results = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        futures = [pool.submit(run_one, binary, args.seed, i, args.timeout, work, translated) for i in indices]
+        futures = [pool.submit(run_one, binary, args.seed, i, args.timeout, work, translated, results_dir)
+                   for i in indices]
         for future in concurrent.futures.as_completed(futures):
             results.append(future.result())
     elapsed = time.monotonic() - start
@@ -666,10 +724,17 @@ def main(argv):
                                                                  r["index"]))
         for line in r["stderr"].strip().splitlines()[:20]:
             print("  | " + line)
-    if not failures and not args.keep:
+    report_problem = None
+    if results_dir:
+        line, report_problem = check_report(binary, data_home, results_dir)
+        if line:
+            print(line)
+        if report_problem:
+            print("soak: %s (the results files are in %s)" % (report_problem, results_dir))
+    if not failures and not report_problem and not args.keep:
         shutil.rmtree(work, ignore_errors=True)
     print("soak: %d sessions failed" % len(failures))
-    return 1 if failures else 0
+    return 1 if failures or report_problem else 0
 
 
 if __name__ == "__main__":

@@ -34,8 +34,6 @@ Loaded load() {
     loaded.functions.image_write_to_file =
         reinterpret_cast<decltype(&png_image_write_to_file)>(dlsym(handle, "png_image_write_to_file"));
     loaded.functions.image_free = reinterpret_cast<decltype(&png_image_free)>(dlsym(handle, "png_image_free"));
-    loaded.functions.image_write_to_memory =
-        reinterpret_cast<decltype(&png_image_write_to_memory)>(dlsym(handle, "png_image_write_to_memory"));
     if (loaded.functions.image_write_to_file == nullptr || loaded.functions.image_free == nullptr)
         loaded.error = std::string("no picture: ") + library_file + " lacks the simplified write functions";
     return loaded;

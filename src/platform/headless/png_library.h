@@ -13,9 +13,6 @@ namespace knifeedge {
 struct PngLibrary {
     decltype(&png_image_write_to_file) image_write_to_file = nullptr;
     decltype(&png_image_free) image_free = nullptr;
-    // A picture into memory (libpng 1.6.24 on); nullptr when the library
-    // lacks it, and only the pictures kept in memory are missing.
-    decltype(&png_image_write_to_memory) image_write_to_memory = nullptr;
 };
 
 // The functions of the system's libpng, the one the program was built

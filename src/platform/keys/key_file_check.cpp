@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "presentation/results_csv.h"
+#include "reduction/results_csv_line.h"
 
 namespace knifeedge {
 
@@ -43,12 +43,14 @@ std::size_t first_non_utf8(std::string_view s) {
     return std::string_view::npos;
 }
 
-// The header's first line, without its line end: "test,time,...".
+// The first line is the results header, as the program writes it or as a
+// spreadsheet saves it again (a byte order mark, quoted names, ";").
 bool starts_with_results_header(std::string_view bytes) {
-    std::string_view header = results_csv_header();
-    while (!header.empty() && (header.back() == '\n' || header.back() == '\r')) header.remove_suffix(1);
-    if (bytes.substr(0, 3) == "\xef\xbb\xbf") bytes.remove_prefix(3);  // a spreadsheet's byte order mark
-    return bytes.substr(0, header.size()) == header;
+    if (bytes.substr(0, utf8_byte_order_mark.size()) == utf8_byte_order_mark)
+        bytes.remove_prefix(utf8_byte_order_mark.size());
+    std::string_view line = bytes.substr(0, bytes.find('\n'));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return results_header_separator(line).has_value();
 }
 
 }  // namespace

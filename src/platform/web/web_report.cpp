@@ -1,11 +1,13 @@
 // The figuring report in the page: the results CSV of every session the
 // page keeps in, the same report page the native `knifeedge report -o`
-// writes out, made by the same analysis code.  The page puts the sessions'
+// writes out, made by the same analysis code, its pictures at the tester
+// and under the stars by the same views library and PNG encoder.  The page puts the sessions'
 // results in Module.knifeedge.reportFiles (a list of { name, csv }, the
 // oldest first), calls Module._knifeedge_report() and finds the HTML (or
 // the reason why there is none) in Module.knifeedge.reportHtml /
-// reportError, and the name to save it under (the mirror and the day) in
-// reportName.
+// reportError, the name to save it under (the mirror and the day) in
+// reportName, and in reportNotes a line for each file whose last test was
+// cut short and left out (a stored session whose storage was cut).
 #include <emscripten.h>
 
 #include <ctime>
@@ -16,6 +18,7 @@
 #include "analysis/report_file_name.h"
 #include "analysis/report_html.h"
 #include "analysis/results_reader.h"
+#include "views/report_pictures.h"
 
 namespace knifeedge {
 namespace {
@@ -39,10 +42,11 @@ std::string report_text(int file, int part) {
     return text;
 }
 
-EM_JS(void, js_report_done, (const char* html, const char* error, const char* name), {
+EM_JS(void, js_report_done, (const char* html, const char* error, const char* name, const char* notes), {
     Module.knifeedge.reportHtml = html ? UTF8ToString(html) : null;
     Module.knifeedge.reportError = error ? UTF8ToString(error) : null;
     Module.knifeedge.reportName = name ? UTF8ToString(name) : null;
+    Module.knifeedge.reportNotes = notes ? UTF8ToString(notes) : null;
 });
 
 // Today in the browser's time zone, YYYY-MM-DD.
@@ -60,17 +64,22 @@ std::string local_date() {
 extern "C" EMSCRIPTEN_KEEPALIVE void knifeedge_report() {
     using namespace knifeedge;
     std::vector<analysis::TestRecord> tests;
+    std::string notes;  // one line for each file whose last test is cut short
     const int files = js_report_file_count();
     for (int file = 0; file < files; ++file) {
         const std::string name = report_text(file, 0) + ".csv";
         analysis::ReadError error;
-        if (!analysis::read_results(report_text(file, 1), name, tests, error)) {
+        analysis::LeftOut left_out;
+        if (!analysis::read_results(report_text(file, 1), name, tests, error, left_out)) {
             const std::string why = name + ":" + std::to_string(error.line) + ": " + error.why;
-            js_report_done(nullptr, why.c_str(), nullptr);
+            js_report_done(nullptr, why.c_str(), nullptr, nullptr);
             return;
         }
+        if (left_out.line != 0) notes += analysis::left_out_line(name, left_out) + "\n";
     }
     const analysis::Report report = analysis::build_report(tests);
-    js_report_done(analysis::report_html(report).c_str(), nullptr,
-                   analysis::report_file_name(report, local_date()).c_str());
+    std::vector<std::string> pictures;
+    for (const analysis::MirrorReport& mirror : report.mirrors) pictures.push_back(mirror_pictures(mirror));
+    js_report_done(analysis::report_html(report, pictures).c_str(), nullptr,
+                   analysis::report_file_name(report, local_date()).c_str(), notes.empty() ? nullptr : notes.c_str());
 }

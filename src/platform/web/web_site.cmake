@@ -12,7 +12,7 @@ set_target_properties(knifeedge_web PROPERTIES
   SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${web_site_dir})
 target_include_directories(knifeedge_web PRIVATE ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(knifeedge_web PRIVATE dialogue analysis optics)
+target_link_libraries(knifeedge_web PRIVATE dialogue analysis optics views imaging)
 # ASYNCIFY lets the program's poll loops and tone waits sleep and hand the
 # browser its turn.  Exceptions are not caught: a throw stops the program.
 target_link_options(knifeedge_web PRIVATE
@@ -36,8 +36,13 @@ add_custom_command(OUTPUT ${web_site_dir}/prompts.html
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/prompts.html ${web_site_dir}/prompts.html
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/prompts.html
   VERBATIM)
+# The licences of what the page carries, which its footer links to.
+add_custom_command(OUTPUT ${web_site_dir}/third-party-notices.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES ${web_site_dir}/third-party-notices.txt
+  DEPENDS ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES
+  VERBATIM)
 # The page's own scripts, styles and pictures beside it.
-set(web_page_files sessions.js report.js tester-view.js language.js keypad.js offline.js wake-lock.js manifest.webmanifest
+set(web_page_files sessions.js report.js tester-view.js camera-panel.js camera-panel.css language.js keypad.js offline.js wake-lock.js manifest.webmanifest
   night.js prompt-line.js screen-touch.js
   icons/icon-192.png icons/icon-512.png icons/icon-maskable-512.png)
 set(web_page_outputs "")
@@ -48,7 +53,8 @@ foreach(file ${web_page_files})
     VERBATIM)
   list(APPEND web_page_outputs ${web_site_dir}/${file})
 endforeach()
-add_custom_target(knifeedge_page DEPENDS ${web_site_dir}/index.html ${web_site_dir}/prompts.html ${web_page_outputs})
+add_custom_target(knifeedge_page DEPENDS ${web_site_dir}/index.html ${web_site_dir}/prompts.html
+  ${web_site_dir}/third-party-notices.txt ${web_page_outputs})
 add_dependencies(knifeedge_web knifeedge_page)
 # Last, the service worker that keeps every file of the site for the page
 # to run offline, under a name of the build's contents: written after every

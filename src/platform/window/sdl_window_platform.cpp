@@ -18,11 +18,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/window/sdl_event_wait.h"
 #include "platform/window/sdl_keys.h"
 #include "platform/window/sdl_layout.h"
 #include "platform/window/sdl_screenshot.h"
 #include "platform/window/sdl_tone_player.h"
 #include "platform/window/window_platform.h"
+#include "platform/window/x_errors.h"
 
 namespace knifeedge {
 
@@ -80,6 +82,7 @@ private:
 
     bool video_up_ = false;
     SDL_Window* window_ = nullptr;
+    std::optional<EventWait> wait_;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     std::unique_ptr<SdlTonePlayer> tones_;
@@ -124,6 +127,9 @@ bool SdlWindowPlatform::open(std::string& error) {
         error = std::move(*reason);
         return false;
     }
+    // Before SDL opens the display, so that SDL's own handler passes the
+    // errors it does not expect on to this one, and puts it back at the end.
+    name_x_errors_and_go_on();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = "cannot open a window: no display (" + sdl_reason() + ")";
         return false;
@@ -151,6 +157,7 @@ bool SdlWindowPlatform::open(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(window_, screen_area_width_px / 4, screen_area_height_px / 4);
+    wait_.emplace(window_);
 
     // The frame is 640 x 480 attributes scaled by a whole factor, which the
     // software renderer blits in a few milliseconds.  It also starts without
@@ -321,7 +328,7 @@ void SdlWindowPlatform::pump_events(int wait_ms) {
     SDL_Event event;
     if (wait_ms > 0) {
         // Each wake-up costs; a wait that timed out has nothing to collect.
-        if (SDL_WaitEventTimeout(&event, wait_ms) == 0) return;
+        if (wait_->next(event, wait_ms) == 0) return;
         handle(event);
     }
     while (SDL_PollEvent(&event) == 1) handle(event);

@@ -1,16 +1,18 @@
 // A report in; for each mirror's latest sitting the views of the simulate
-// command drawn small, made into PNG bytes, base64 and <figure> elements
-// out.  A view that cannot be drawn is left out with nothing said: the
+// command drawn small, made into PNG bytes by the encoder of this folder,
+// base64 and <figure> elements out.  A view that cannot be drawn is left out with nothing said: the
 // report's own figures stand without it.
-#include "app/report_pictures.h"
+#include "views/report_pictures.h"
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <stdexcept>
 
-#include "app/picture_png.h"
-#include "app/simulate_views.h"
-#include "optics/tester.h"
 #include "optics/couder_mask.h"
+#include "optics/tester.h"
+#include "views/png_encoding.h"
+#include "views/view_pictures.h"
 
 namespace knifeedge {
 namespace {
@@ -44,12 +46,15 @@ std::string mm(double v, int decimals) {
 }
 
 // One view drawn as a <figure>, or nothing.
-std::string figure(const Run& run, const SimulateView& view, const std::string& caption, const std::string& alt) {
-    SimulateResult result;
-    std::string error, bytes;
-    if (!simulate_view(run, view, true, result, error) || !png_bytes(result.picture, bytes, error)) return {};
-    return "<figure class=\"tester\"><img width=\"" + std::to_string(result.picture.width_px) + "\" height=\"" +
-           std::to_string(result.picture.height_px) + "\" alt=\"" + alt + "\" src=\"data:image/png;base64," +
+std::string figure(const Run& run, const optics::Surface& surface, const SimulateView& view,
+                   const std::string& caption, const std::string& alt) {
+    Picture picture;
+    std::string error;
+    if (!view_refusal(surface, view).empty() || !draw_view(run, surface, view, picture, error)) return {};
+    const std::string bytes = png_file_bytes(picture);
+    if (bytes.empty()) return {};
+    return "<figure class=\"tester\"><img width=\"" + std::to_string(picture.width_px) + "\" height=\"" +
+           std::to_string(picture.height_px) + "\" alt=\"" + alt + "\" src=\"data:image/png;base64," +
            base64(bytes) + "\"><figcaption>" + caption + "</figcaption></figure>";
 }
 
@@ -73,7 +78,7 @@ std::string pictures_of(const analysis::SittingEntry& sitting) {
         v.settings.mask = true;
         v.offset_mm = optics::null_offset_mm(*surface, zone.mean_mm);
         const std::string at = mm(v.offset_mm, 3);
-        row += figure(run, v, "Zone " + std::to_string(zone.zone) + ", the knife at " + at + " mm",
+        row += figure(run, *surface, v, "Zone " + std::to_string(zone.zone) + ", the knife at " + at + " mm",
                       "Foucault shadow with the knife at zone " + std::to_string(zone.zone) + "'s null, " + at +
                           " mm from the paraxial centre of curvature; the mask's openings in red");
     }
@@ -92,7 +97,7 @@ std::string pictures_of(const analysis::SittingEntry& sitting) {
         v.offset_mm = sign * offset;
         const std::string at = mm(v.offset_mm, 1);
         const std::string side = sign < 0 ? "inside" : "outside";
-        row += figure(run, v, "100 lines per inch, " + at + " mm (" + side + ")",
+        row += figure(run, *surface, v, "100 lines per inch, " + at + " mm (" + side + ")",
                       "Ronchigram of 100 lines per inch " + at + " mm from the centre of curvature, " + side);
     }
     if (!row.empty()) html += "<h3>Ronchi bands</h3><div class=\"tester-row\">" + row + "</div>";
@@ -104,13 +109,13 @@ std::string pictures_of(const analysis::SittingEntry& sitting) {
     star.settings = settings;
     star.settings.size_px = 2 * picture_px;
     star.defocus = star_defocus_waves;
-    row += figure(run, star, "The star 4 waves P-V inside (left) and outside (right) focus; a perfect mirror below",
+    row += figure(run, *surface, star, "The star 4 waves P-V inside (left) and outside (right) focus; a perfect mirror below",
                   "Defocused star images of the mirror inside and outside focus, above those of a perfect mirror");
     SimulateView mtf;
     mtf.kind = ViewKind::mtf;
     mtf.settings = settings;
     mtf.settings.size_px = 2 * picture_px;
-    row += figure(run, mtf, "MTF to the cut-off (left) and encircled energy to 5 &lambda;N (right); red the mirror, grey a perfect one",
+    row += figure(run, *surface, mtf, "MTF to the cut-off (left) and encircled energy to 5 &lambda;N (right); red the mirror, grey a perfect one",
                   "The mirror's radial MTF and encircled energy against those of a perfect mirror");
     if (!row.empty()) html += "<h3>Under the stars</h3><div class=\"tester-row\">" + row + "</div>";
     if (html.empty()) return {};

@@ -1,0 +1,223 @@
+// The balance curve's crossing: where to split it, which points to fit,
+// the straight line and its zero with the zero's standard error.
+#include "imaging/balance_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace knifeedge::imaging {
+
+namespace {
+
+constexpr double linear_limit = 0.6;
+constexpr double fit_limit = 0.9;
+constexpr int most_each_side = 3;
+
+int sign_of(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
+
+bool invert3(const double m[3][3], double out[3][3]) {
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (!(std::abs(det) > 0)) return false;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            // The cofactor of (c, r), for the transpose.
+            const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+            out[r][c] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
+        }
+    return true;
+}
+
+struct Zero {
+    bool found = false;
+    double reading_mm = 0, slope_per_mm = 0, standard_error_mm = 0;
+};
+
+// The zero of the curve through the points `chosen`: a straight line for
+// fewer than five, else the cubic.
+Zero zero_of(const std::vector<BalancePoint>& curve, const std::vector<int>& chosen) {
+    Zero zero;
+    // The straight line first: its zero is the origin of the cubic's x.
+    double mean_x = 0, mean_y = 0;
+    for (const int j : chosen) {
+        mean_x += curve[static_cast<std::size_t>(j)].knife_mm;
+        mean_y += curve[static_cast<std::size_t>(j)].balance;
+    }
+    const double count = static_cast<double>(chosen.size());
+    mean_x /= count;
+    mean_y /= count;
+    double sxx = 0, sxy = 0;
+    for (const int j : chosen) {
+        const BalancePoint& p = curve[static_cast<std::size_t>(j)];
+        sxx += (p.knife_mm - mean_x) * (p.knife_mm - mean_x);
+        sxy += (p.knife_mm - mean_x) * (p.balance - mean_y);
+    }
+    if (!(sxx > 0) || sxy == 0) {
+        return zero;
+    }
+    const double line_slope = sxy / sxx;
+    const double origin = mean_x - mean_y / line_slope;
+    zero.standard_error_mm = std::numeric_limits<double>::quiet_NaN();
+    zero.found = true;
+    if (chosen.size() < 5) {
+        // B = a + b x about the line's own zero.
+        double rss = 0;
+        for (const int j : chosen) {
+            const BalancePoint& p = curve[static_cast<std::size_t>(j)];
+            const double residual = p.balance - (mean_y + line_slope * (p.knife_mm - mean_x));
+            rss += residual * residual;
+        }
+        zero.reading_mm = origin;
+        zero.slope_per_mm = line_slope;
+        if (chosen.size() > 2) {
+            const double offset = origin - mean_x;
+            zero.standard_error_mm =
+                std::sqrt(rss / (count - 2) / (line_slope * line_slope) * (1 / count + offset * offset / sxx));
+        }
+        return zero;
+    }
+    // B = a + b x + c x^3, x from the line's zero: the odd S of a slit's
+    // shadow passing the openings.  Normal equations in (a, b, c).
+    double m[3][3] = {}, v[3] = {};
+    for (const int j : chosen) {
+        const BalancePoint& p = curve[static_cast<std::size_t>(j)];
+        const double x = p.knife_mm - origin;
+        const double basis[3] = {1, x, x * x * x};
+        for (int u = 0; u < 3; ++u) {
+            v[u] += basis[u] * p.balance;
+            for (int w = 0; w < 3; ++w) m[u][w] += basis[u] * basis[w];
+        }
+    }
+    double inverse[3][3];
+    if (!invert3(m, inverse)) {
+        return zero;
+    }
+    double c[3] = {};
+    for (int u = 0; u < 3; ++u)
+        for (int w = 0; w < 3; ++w) c[u] += inverse[u][w] * v[w];
+    // The zero nearest the origin, by Newton's method.
+    double x0 = -c[0] / c[1];
+    for (int iteration = 0; iteration < 30; ++iteration) {
+        const double f = c[0] + c[1] * x0 + c[2] * x0 * x0 * x0;
+        const double df = c[1] + 3 * c[2] * x0 * x0;
+        if (df == 0) break;
+        const double step = f / df;
+        x0 -= step;
+        if (std::abs(step) < 1e-12) break;
+    }
+    const double slope = c[1] + 3 * c[2] * x0 * x0;
+    double rss = 0;
+    for (const int j : chosen) {
+        const BalancePoint& p = curve[static_cast<std::size_t>(j)];
+        const double x = p.knife_mm - origin;
+        const double residual = p.balance - (c[0] + c[1] * x + c[2] * x * x * x);
+        rss += residual * residual;
+    }
+    zero.reading_mm = origin + x0;
+    zero.slope_per_mm = slope;
+    // The zero's variance: the gradient of f at x0 over the parameters,
+    // through their covariance, over the slope squared.
+    const double s2 = rss / (count - 3);
+    const double g[3] = {1, x0, x0 * x0 * x0};
+    double variance = 0;
+    for (int u = 0; u < 3; ++u)
+        for (int w = 0; w < 3; ++w) variance += g[u] * inverse[u][w] * g[w];
+    if (slope != 0) zero.standard_error_mm = std::sqrt(s2 * variance) / std::abs(slope);
+    return zero;
+    return zero;
+}
+
+}  // namespace
+
+int slope_sign_of(const std::vector<BalancePoint>& curve) {
+    if (curve.size() < 2) return 0;
+    double mean_x = 0, mean_y = 0;
+    for (const BalancePoint& p : curve) {
+        mean_x += p.knife_mm;
+        mean_y += p.balance;
+    }
+    mean_x /= static_cast<double>(curve.size());
+    mean_y /= static_cast<double>(curve.size());
+    double sxy = 0;
+    for (const BalancePoint& p : curve) sxy += (p.knife_mm - mean_x) * (p.balance - mean_y);
+    return sign_of(sxy);
+}
+
+BalanceFit fit_balance(std::vector<BalancePoint>& curve, int slope_sign) {
+    std::sort(curve.begin(), curve.end(),
+              [](const BalancePoint& a, const BalancePoint& b) { return a.knife_mm < b.knife_mm; });
+    for (BalancePoint& p : curve) p.fitted = false;
+    BalanceFit fit;
+    const int n = static_cast<int>(curve.size());
+    if (slope_sign == 0) slope_sign = slope_sign_of(curve);
+    if (n < 2 || slope_sign == 0) return fit;
+    // The split with most points on their expected side: below zero before
+    // it, above after it (for a rising curve).
+    int best_split = -1, best_score = -1;
+    for (int split = 0; split + 1 < n; ++split) {
+        int score = 0;
+        for (int j = 0; j < n; ++j) {
+            const int expected = j <= split ? -slope_sign : slope_sign;
+            if (sign_of(curve[static_cast<std::size_t>(j)].balance) == expected) ++score;
+        }
+        const bool crosses = sign_of(curve[static_cast<std::size_t>(split)].balance) != slope_sign &&
+                             sign_of(curve[static_cast<std::size_t>(split + 1)].balance) != -slope_sign;
+        if (crosses && score > best_score) {
+            best_score = score;
+            best_split = split;
+        }
+    }
+    if (best_split < 0) return fit;
+    fit.bracketed = true;
+    // The points next to the crossing, each side in turn.
+    std::vector<int> chosen;
+    for (const int direction : {-1, 1}) {
+        int taken = 0;
+        for (int j = direction < 0 ? best_split : best_split + 1; j >= 0 && j < n && taken < most_each_side;
+             j += direction) {
+            const double b = std::abs(curve[static_cast<std::size_t>(j)].balance);
+            if (b > linear_limit && (taken >= 2 || b > fit_limit)) break;
+            chosen.push_back(j);
+            ++taken;
+        }
+        if (taken == 0) chosen.push_back(direction < 0 ? best_split : best_split + 1);
+    }
+    const Zero zero = zero_of(curve, chosen);
+    if (!zero.found) {
+        fit.bracketed = false;
+        return fit;
+    }
+    for (const int j : chosen) curve[static_cast<std::size_t>(j)].fitted = true;
+    fit.fitted_points = static_cast<int>(chosen.size());
+    fit.reading_mm = zero.reading_mm;
+    fit.slope_per_mm = zero.slope_per_mm;
+    fit.standard_error_mm = zero.standard_error_mm;
+    // The jackknife over the fitted points holds what the scatter about one
+    // curve does not: how much the zero owes to the choice of points and of
+    // the curve's form.  The larger of the two is the standard error.
+    if (chosen.size() >= 4) {
+        std::vector<double> zeros;
+        for (std::size_t k = 0; k < chosen.size(); ++k) {
+            std::vector<int> fewer;
+            for (std::size_t j = 0; j < chosen.size(); ++j)
+                if (j != k) fewer.push_back(chosen[j]);
+            const Zero z = zero_of(curve, fewer);
+            if (z.found) zeros.push_back(z.reading_mm);
+        }
+        if (zeros.size() == chosen.size()) {
+            double mean = 0;
+            for (const double z : zeros) mean += z;
+            mean /= static_cast<double>(zeros.size());
+            double sum = 0;
+            for (const double z : zeros) sum += (z - mean) * (z - mean);
+            const double n = static_cast<double>(zeros.size());
+            const double jackknife = std::sqrt((n - 1) / n * sum);
+            if (!(fit.standard_error_mm >= jackknife)) fit.standard_error_mm = jackknife;
+        }
+    }
+    return fit;
+}
+
+}  // namespace knifeedge::imaging

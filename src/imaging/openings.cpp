@@ -1,0 +1,176 @@
+// Openings on the picture: the annular sectors of a zone left and right of
+// the disc's centre along the cut, each sector's pixels collected in its
+// bounding box, and their robust mean, ring by ring.  A mask's window is the part
+// of the wider sector lit on this side or on its mirror image across the
+// knife's line through the centre.
+#include "imaging/openings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace knifeedge::imaging {
+
+namespace {
+
+constexpr double degree = std::numbers::pi / 180;
+
+// The rings an opening's outliers are judged in: the shadow changes along
+// the radius far more than across it.
+constexpr double ring_width_px = 2;
+
+// The dark level of the mask and the level above which a mask's pixel
+// counts as open: a quarter of the way from the disc's darkest tenth to
+// its brightest.
+struct Levels {
+    double dark = 0, open = 0;
+};
+
+Levels disc_levels(const GreyImage& image, const Disc& disc) {
+    std::vector<float> values;
+    const int step = std::max(1, static_cast<int>(disc.radius_px / 150));
+    const int x0 = std::max(0, static_cast<int>(disc.centre_x_px - disc.radius_px));
+    const int x1 = std::min(image.width_px - 1, static_cast<int>(disc.centre_x_px + disc.radius_px));
+    const int y0 = std::max(0, static_cast<int>(disc.centre_y_px - disc.radius_px));
+    const int y1 = std::min(image.height_px - 1, static_cast<int>(disc.centre_y_px + disc.radius_px));
+    for (int y = y0; y <= y1; y += step)
+        for (int x = x0; x <= x1; x += step)
+            if (distance_of(x - disc.centre_x_px, y - disc.centre_y_px) < 0.97 * disc.radius_px)
+                values.push_back(image.at(x, y));
+    Levels levels;
+    if (values.empty()) return levels;
+    std::sort(values.begin(), values.end());
+    levels.dark = values[values.size() / 10];
+    const double bright = values[values.size() * 99 / 100];
+    levels.open = levels.dark + 0.25 * (bright - levels.dark);
+    return levels;
+}
+
+}  // namespace
+
+double robust_mean(const std::vector<float>& values, const std::vector<int>& rings) {
+    if (values.empty()) return 0;
+    const float brightest = *std::max_element(values.begin(), values.end());
+    int ring_count = 0;
+    for (const int ring : rings) ring_count = std::max(ring_count, ring + 1);
+    std::vector<std::vector<float>> by_ring(static_cast<std::size_t>(ring_count));
+    for (std::size_t i = 0; i < values.size(); ++i) by_ring[static_cast<std::size_t>(rings[i])].push_back(values[i]);
+    double sum = 0;
+    std::size_t count = 0;
+    std::vector<float> deviations;
+    for (std::vector<float>& ring : by_ring) {
+        if (ring.empty()) continue;
+        const std::size_t n = ring.size();
+        std::vector<float> sorted(ring);
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n / 2), sorted.end());
+        const double median = sorted[n / 2];
+        deviations.resize(n);
+        for (std::size_t i = 0; i < n; ++i) deviations[i] = static_cast<float>(std::abs(ring[i] - median));
+        std::nth_element(deviations.begin(), deviations.begin() + static_cast<std::ptrdiff_t>(n / 2), deviations.end());
+        const double limit = std::max({4 * 1.4826 * static_cast<double>(deviations[n / 2]), 0.1 * std::abs(median),
+                                       0.02 * static_cast<double>(brightest)});
+        // An outlier counts as its ring's median: the ring keeps its area.
+        for (const float v : ring) sum += std::abs(v - median) <= limit ? static_cast<double>(v) : median;
+        count += n;
+    }
+    return sum / static_cast<double>(count);
+}
+
+std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const OpeningGeometry& geometry,
+                                                const ZoneRadii& zone, int side) {
+    const Disc& disc = geometry.disc;
+    const double scale = disc.radius_px / geometry.mirror_radius_mm;
+    const double inner = zone.inner_mm * scale, outer = zone.outer_mm * scale;
+    const double half = (geometry.physical_mask ? mask_search_half_angle_deg : virtual_half_angle_deg) * degree;
+    const double axis = geometry.cut_angle_rad + (side < 0 ? std::numbers::pi : 0.0);
+    const double ax = std::cos(axis), ay = std::sin(axis);
+    const double cos_half = std::cos(half);
+    // The sector's bounding box, from points along its two arcs.
+    double left = disc.centre_x_px, right = left, top = disc.centre_y_px, bottom = top;
+    for (int k = 0; k <= 16; ++k) {
+        const double a = axis - half + 2 * half * k / 16;
+        for (const double r : {inner, outer}) {
+            const double x = disc.centre_x_px + r * std::cos(a), y = disc.centre_y_px + r * std::sin(a);
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    const int x0 = std::max(0, static_cast<int>(std::floor(left)) - 1);
+    const int x1 = std::min(image.width_px - 1, static_cast<int>(std::ceil(right)) + 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(top)) - 1);
+    const int y1 = std::min(image.height_px - 1, static_cast<int>(std::ceil(bottom)) + 1);
+    Levels levels;
+    if (geometry.physical_mask) levels = disc_levels(image, disc);
+    // The mirror image across the knife's line: the component along the
+    // cut changes sign.
+    auto mirrored = [&](int x, int y) {
+        const double dx = x - disc.centre_x_px, dy = y - disc.centre_y_px;
+        const double along = dx * ax + dy * ay;
+        return std::pair<double, double>{x - 2 * along * ax, y - 2 * along * ay};
+    };
+    std::vector<std::pair<int, int>> pixels;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const double dx = x - disc.centre_x_px, dy = y - disc.centre_y_px;
+            const double r = distance_of(dx, dy);
+            if (r < inner || r > outer || r <= 0) continue;
+            if ((dx * ax + dy * ay) / r < cos_half) continue;
+            if (geometry.physical_mask) {
+                const auto [mx, my] = mirrored(x, y);
+                if (image.at(x, y) < levels.open && sample_bilinear(image, mx, my) < levels.open) continue;
+            }
+            pixels.emplace_back(x, y);
+        }
+    return pixels;
+}
+
+ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone) {
+    ZoneOpenings openings;
+    for (const int side : {-1, 1}) {
+        std::vector<float> values;
+        std::vector<int> rings;
+        const double inner_px = zone.inner_mm * geometry.disc.radius_px / geometry.mirror_radius_mm;
+        const double rim_px = geometry.disc.radius_px, blur_px = geometry.disc.edge_blur_px;
+        for (const auto& [x, y] : opening_pixels(image, geometry, zone, side)) {
+            const double r = distance_of(x - geometry.disc.centre_x_px, y - geometry.disc.centre_y_px);
+            // Next to the rim the blur has spread part of the pixel's light
+            // over the dark beyond it: the share kept is that of a blurred
+            // half-plane, and the pixel is divided by it.
+            double kept = 1;
+            if (blur_px > 0 && r > rim_px - 4 * blur_px)
+                kept = std::max(0.3, 0.5 * std::erfc((r - rim_px) / (std::numbers::sqrt2 * blur_px)));
+            values.push_back(static_cast<float>(image.at(x, y) / kept));
+            rings.push_back(std::max(0, static_cast<int>((r - inner_px) / ring_width_px)));
+        }
+        OpeningMeasure& measure = side < 0 ? openings.left : openings.right;
+        measure.pixels = static_cast<int>(values.size());
+        measure.mean = robust_mean(values, rings);
+    }
+    return openings;
+}
+
+bool looks_masked(const GreyImage& image, const Disc& disc) {
+    std::vector<float> values;
+    const int step = std::max(1, static_cast<int>(disc.radius_px / 100));
+    const int x0 = std::max(0, static_cast<int>(disc.centre_x_px - disc.radius_px));
+    const int x1 = std::min(image.width_px - 1, static_cast<int>(disc.centre_x_px + disc.radius_px));
+    const int y0 = std::max(0, static_cast<int>(disc.centre_y_px - disc.radius_px));
+    const int y1 = std::min(image.height_px - 1, static_cast<int>(disc.centre_y_px + disc.radius_px));
+    for (int y = y0; y <= y1; y += step)
+        for (int x = x0; x <= x1; x += step)
+            if (distance_of(x - disc.centre_x_px, y - disc.centre_y_px) < 0.97 * disc.radius_px)
+                values.push_back(image.at(x, y));
+    if (values.empty()) return false;
+    std::sort(values.begin(), values.end());
+    const double dark = values[values.size() / 20];
+    const double bright = values[values.size() * 95 / 100];
+    std::size_t lit = 0;
+    for (const float v : values)
+        if (v > dark + 0.2 * (bright - dark)) ++lit;
+    // Without a mask at least the lit half of the disc is bright.
+    return static_cast<double>(lit) < 0.33 * static_cast<double>(values.size());
+}
+
+}  // namespace knifeedge::imaging

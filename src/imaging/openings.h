@@ -1,0 +1,65 @@
+// The disc, the knife's direction and a zone's radii in, the two openings
+// of the zone out: the pixels left and right of the centre along the cut
+// and each side's robust brightness.  Without a mask the openings are
+// virtual windows, arcs of +-20 degrees over the zone's radii; with a
+// physical Couder mask they are the mask's windows as the picture shows
+// them: the pixels of the same arcs (widened to +-30 degrees) that are lit
+// on either side of the cut, since the knife may darken one side whole.
+#pragma once
+
+#include <vector>
+
+#include "imaging/disc_finder.h"
+#include "imaging/grey_image.h"
+
+namespace knifeedge::imaging {
+
+struct ZoneRadii {
+    double inner_mm = 0;
+    double outer_mm = 0;
+};
+
+struct OpeningGeometry {
+    Disc disc;
+    double mirror_radius_mm = 0;  // the disc's radius on the glass
+    double cut_angle_rad = 0;     // direction of the cut from the picture's +x (0 for a vertical knife)
+    bool physical_mask = false;
+};
+
+// Half the angle an opening spans: the virtual window's, and the sector a
+// mask's window is looked for in.
+inline constexpr double virtual_half_angle_deg = 20;
+inline constexpr double mask_search_half_angle_deg = 30;
+
+struct OpeningMeasure {
+    double mean = 0;     // the opening's robust mean brightness (robust_mean)
+    int pixels = 0;
+};
+
+struct ZoneOpenings {
+    OpeningMeasure left, right;  // left: opposite the cut's direction
+};
+
+// Each opening's pixel positions (x, y) for zone `zone` on `side` (-1 left,
+// +1 right); the picture is needed for a mask's windows.
+std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const OpeningGeometry& geometry,
+                                                const ZoneRadii& zone, int side);
+
+// Both openings of the zone measured.
+ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone);
+
+// The mean of an opening's pixels `values`, each in the ring `rings[i]`
+// (counted from 0 outwards), where a pixel further from its ring's median
+// than four robust standard deviations (1.4826 median absolute deviations),
+// a tenth of the median and a fiftieth of the brightest pixel counts as
+// that median: dust specks, hot pixels and stray mask edges go, the area of
+// every ring stays, and a shadow's gradient along the radius is kept
+// whole, so that two openings are equal where the light through them is.
+// 0 for none.
+double robust_mean(const std::vector<float>& values, const std::vector<int>& rings);
+
+// True when the disc is mostly dark, as behind a Couder mask: less than a
+// third of its area is near the brightness of its lit tenth.
+bool looks_masked(const GreyImage& image, const Disc& disc);
+
+}  // namespace knifeedge::imaging
