@@ -3,7 +3,9 @@
 # 127.0.0.1, and has headless Chromium type a whole session on it, compared
 # with what the native program dumps for the same keys: build/src/app/
 # knifeedge, built here as scripts/test.sh builds it, or the program that
-# KNIFEEDGE_BINARY names.  Stops the server.
+# KNIFEEDGE_BINARY names; then, alone, the time to the first screen and
+# Lighthouse's audit, against floors that only a fault of the page
+# reaches (their budgets are scripts/web-bench.sh's).  Stops the server.
 set -e
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -23,19 +25,15 @@ case "$KNIFEEDGE_BINARY" in
 esac
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 
-log="$(mktemp)"
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory build-web/site >"$log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null; rm -f "$log"' EXIT
-trap 'exit 1' INT TERM
-port=""
-tries=0
-while [ -z "$port" ] && [ "$tries" -lt 100 ]; do
-    kill -0 "$server" 2>/dev/null || { cat "$log" >&2; echo "the web server did not start" >&2; exit 1; }
-    port="$(sed -n 's/^Serving HTTP on .* port \([0-9][0-9]*\) .*/\1/p' "$log")"
-    [ -n "$port" ] || { tries=$((tries + 1)); sleep 0.1; }
-done
-[ -n "$port" ] || { echo "the web server did not say its port" >&2; exit 1; }
+. scripts/web-site-server.sh
+knifeedge_serve_site
 
+# The page's behaviour, the files side by side; then the figures of the
+# page's speed (*.timing.mjs), one file at a time with no other page test
+# running beside them.
 cd tests/web
-KNIFEEDGE_PAGE_URL="http://127.0.0.1:$port/" KNIFEEDGE_BINARY="$KNIFEEDGE_BINARY" node --test
+export KNIFEEDGE_PAGE_URL="http://127.0.0.1:$port/" KNIFEEDGE_BINARY
+status=0
+node --test || status=1
+node --test --test-concurrency=1 first-screen.timing.mjs lighthouse.timing.mjs || status=1
+exit "$status"

@@ -210,8 +210,11 @@ TEST_F(ReadImages, AHundredMegapixelPictureIsDecodedScaledInBoundedMemory) {
     rusage usage{};
     EXPECT_EQ(run_binary(args, root_, out, err, std::chrono::seconds(120), &usage), 2) << err;
     EXPECT_NE(err.find("huge.jpg: no disc found"), std::string::npos) << err;
-    // The whole picture would take 100 MB as grey bytes alone.
+    // The whole picture would take 100 MB as grey bytes alone.  The
+    // sanitizers' own memory would hide the program's.
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(usage.ru_maxrss, 80 * 1024) << "kB";
+#endif
 }
 
 }  // namespace

@@ -80,11 +80,8 @@ void WebPlatform::present(const Frame& frame) {
     const bool night_view = page_night_colours(&night[0][0]);
     std::uint32_t night_words[16];
     std::memcpy(night_words, night, sizeof night_words);
-    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    rgba_.resize(pixels);
-    if (night_view) night_rgba_.resize(pixels);
-    std::uint32_t* out = rgba_.data();
-    std::uint32_t* shown = night_view ? night_rgba_.data() : nullptr;
+    std::uint32_t* out = rgba_.get();
+    std::uint32_t* shown = night_view ? night_rgba_.get() : nullptr;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = frame.attrs + static_cast<std::ptrdiff_t>(y) * frame.width_px;
         for (int x = 0; x < width; ++x) out[x] = words[row[x] & 0x0F];
@@ -94,8 +91,8 @@ void WebPlatform::present(const Frame& frame) {
         }
         out += width;
     }
-    const auto* own = reinterpret_cast<const std::uint8_t*>(rgba_.data());
-    page_show_frame(night_view ? reinterpret_cast<const std::uint8_t*>(night_rgba_.data()) : own, own, width, height);
+    const auto* own = reinterpret_cast<const std::uint8_t*>(rgba_.get());
+    page_show_frame(night_view ? reinterpret_cast<const std::uint8_t*>(night_rgba_.get()) : own, own, width, height);
     shown_ = true;
     shown_generation_ = frame.generation;
 }

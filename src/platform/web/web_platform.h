@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -78,9 +79,13 @@ private:
     bool shown_ = false;
     std::uint64_t shown_generation_ = 0;
     // The frame's pixels, red, green, blue and alpha bytes in each word;
-    // and as the page's night view shows them.
-    std::vector<std::uint32_t> rgba_;
-    std::vector<std::uint32_t> night_rgba_;
+    // and as the page's night view shows them.  Room for the largest frame,
+    // taken once and never cleared (every frame writes each of its pixels):
+    // a cleared megabyte costs the page's start a good part of its first
+    // frame.
+    static constexpr std::size_t max_pixels = 640 * 480;
+    std::unique_ptr<std::uint32_t[]> rgba_{new std::uint32_t[max_pixels]};
+    std::unique_ptr<std::uint32_t[]> night_rgba_{new std::uint32_t[max_pixels]};
     std::uint8_t told_palette_[16][4] = {};
     bool palette_told_ = false;
     // The frame last presented: its pointers stay valid while the screen
