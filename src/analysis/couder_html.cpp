@@ -2,7 +2,8 @@
 // table, the Millies-Lacroix plot (each zone's departure from the ideal
 // reading less the best focus c, against the envelope +-rho R / h), and the
 // readings of every set against the ideal readings of the target and of
-// the best-fitting conic, all on the same c, out.
+// the best-fitting conic, all on the same c, out; and the glass at the best
+// focus as a map, of the caller's error or of the profile's polygon.
 #include <algorithm>
 #include <cmath>
 
@@ -49,11 +50,10 @@ std::string extremes_sentence(const SittingEntry& s, float target_conic) {
     return text + " (on the glass, at the zones' outer edges).</p>";
 }
 
-std::string surface_map_figure(const MirrorReport& m, std::size_t index) {
+std::string surface_map_figure(const MirrorReport& m, std::size_t index, const MapError& error) {
     const SittingEntry& s = m.sittings.back();
     const Profile& p = s.profile;
     if (p.radius_mm.size() < 2 || !(p.radius_mm.back() > 0)) return "";
-    const std::vector<double> heights = best_focus_heights_waves(p);
     SurfaceMapSpec map;
     map.id = id_of(index, "map");
     map.title = "The glass of sitting " + std::to_string(s.sitting) + " against the best-fitting " +
@@ -69,8 +69,15 @@ std::string surface_map_figure(const MirrorReport& m, std::size_t index) {
                            fixed_text(s.figures.extremes->lowest_nm, 1) + " nm).";
     map.radius_mm = p.radius_mm.back();
     map.zone_edges_mm.assign(p.radius_mm.begin() + 1, p.radius_mm.end());
+    if (error.nm) {
+        if (!error.between_edges.empty())
+            map.description += " Between the zones' edges the colours follow " + error.between_edges + ".";
+        map.error_nm = error.nm;
+        return surface_map_svg(map);
+    }
     // The profile's own heights, straight between the zone edges, as the
     // report's profile draws them.
+    const std::vector<double> heights = best_focus_heights_waves(p);
     map.error_nm = [&p, heights](double r) {
         std::size_t i = 1;
         while (i + 1 < p.radius_mm.size() && p.radius_mm[i] < r) ++i;

@@ -125,7 +125,7 @@ std::string report_html_head() {
     return html + "</head><body><main><h1>Figuring report</h1>";
 }
 
-std::string mirror_html(const MirrorReport& m, std::size_t i, const std::string& pictures) {
+std::string mirror_html(const MirrorReport& m, std::size_t i, const MirrorAdditions& additions) {
     std::string html = "<section class=\"mirror\"><h2>Mirror " + escaped(mirror_line(m.mirror)) + "</h2>";
     html += "<p>" + counted(static_cast<long long>(m.tests.size()), CountedWord::test) + " in " +
             counted(static_cast<long long>(m.sittings.size()), CountedWord::sitting) + ".</p>";
@@ -134,14 +134,14 @@ std::string mirror_html(const MirrorReport& m, std::size_t i, const std::string&
         html += figures_summary(m.sittings.back());
         html += "<h3>The latest sitting's profile</h3>" + latest_profile_figure(m, i);
         html += "<h3>The glass at the best focus</h3>" + extremes_sentence(m.sittings.back(), m.mirror.mirror.conic_constant) +
-                surface_map_figure(m, i);
+                surface_map_figure(m, i, additions.map_error);
         html += "<h3>The Couder criterion and the Millies-Lacroix plot</h3>" + criterion_section(m, i);
         html += "<h3>Readings against theory</h3>" + readings_figure(m, i);
     }
     html += "<h3>Every test</h3>" + every_test_figure(m, i) + every_test_criterion_table(m);
     html += "<h3>Over time</h3>" + over_time_figures(m, i);
     if (!m.sittings.empty()) html += zone_table(m);
-    return html + pictures + "</section>";
+    return html + additions.pictures + "</section>";
 }
 
 std::string report_html_tail(const Report& report) {
@@ -150,10 +150,10 @@ std::string report_html_tail(const Report& report) {
 
 std::string report_html(const Report& report) { return report_html(report, {}); }
 
-std::string report_html(const Report& report, const std::vector<std::string>& mirror_pictures) {
+std::string report_html(const Report& report, const std::vector<MirrorAdditions>& additions) {
     std::string html = report_html_head();
     for (std::size_t i = 0; i < report.mirrors.size(); ++i)
-        html += mirror_html(report.mirrors[i], i, i < mirror_pictures.size() ? mirror_pictures[i] : std::string());
+        html += mirror_html(report.mirrors[i], i, i < additions.size() ? additions[i] : MirrorAdditions{});
     return html + report_html_tail(report);
 }
 

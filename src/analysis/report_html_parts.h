@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/report.h"
+#include "analysis/surface_map.h"
 
 namespace knifeedge::analysis {
 
@@ -26,7 +27,8 @@ std::string every_test_criterion_table(const MirrorReport& m);
 std::string extremes_sentence(const SittingEntry& s, float target_conic);
 
 // The latest sitting's glass against the target conic at the best focus as
-// a false-colour disc (surface_map), from the profile's own heights.
-std::string surface_map_figure(const MirrorReport& m, std::size_t index);
+// a false-colour disc (surface_map): the error the caller gives, or, without
+// one, the profile's own heights straight between the zones' edges.
+std::string surface_map_figure(const MirrorReport& m, std::size_t index, const MapError& error = {});
 
 }  // namespace knifeedge::analysis

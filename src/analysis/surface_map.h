@@ -23,6 +23,15 @@ struct SurfaceMapSpec {
     std::function<double(double radius_mm)> error_nm;  // on the glass, high positive
 };
 
+// The error a caller gives the report's map in place of the profile's
+// heights straight between the zones' edges: on the glass, in nm against
+// the target conic at the best focus, glass high positive; and the words
+// that say how it runs between the edges, for the map's text alternative.
+struct MapError {
+    std::function<double(double radius_mm)> nm;
+    std::string between_edges;  // e.g. "a smooth curve through the zones' heights"
+};
+
 std::string surface_map_svg(const SurfaceMapSpec& map);
 
 // The colour of `t` from 0 (low) to 1 (high) as "#RRGGBB".

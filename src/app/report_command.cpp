@@ -23,7 +23,7 @@
 #include "analysis/results_reader.h"
 #include "app/parallel_jobs.h"
 #include "app/report_json.h"
-#include "views/report_pictures.h"
+#include "views/report_additions.h"
 #include "app/subcommand_help.h"
 #include "platform/files/replaced_file.h"
 #include "platform/files/session_files.h"
@@ -245,7 +245,7 @@ int run_report_command(const std::vector<std::string_view>& args, std::ostream& 
         std::string page = analysis::report_html_head();
         for (const std::string& part :
              each_mirror([&](std::size_t m) {
-                 return analysis::mirror_html(report.mirrors[m], m, mirror_pictures(report.mirrors[m]));
+                 return analysis::mirror_html(report.mirrors[m], m, report_additions(report.mirrors[m]));
              }))
             page += part;
         page += analysis::report_html_tail(report);

@@ -1,7 +1,8 @@
 // The figuring report in the page: the results CSV of every session the
 // page keeps in, the same report page the native `knifeedge report -o`
-// writes out, made by the same analysis code, its pictures at the tester
-// and under the stars by the same views library and PNG encoder.  The page puts the sessions'
+// writes out, made by the same analysis code, its surface map's smooth
+// surface and its pictures at the tester and under the stars by the same
+// views library and PNG encoder.  The page puts the sessions'
 // results in Module.knifeedge.reportFiles (a list of { name, csv }, the
 // oldest first), calls Module._knifeedge_report() and finds the HTML (or
 // the reason why there is none) in Module.knifeedge.reportHtml /
@@ -18,7 +19,7 @@
 #include "analysis/report_file_name.h"
 #include "analysis/report_html.h"
 #include "analysis/results_reader.h"
-#include "views/report_pictures.h"
+#include "views/report_additions.h"
 
 namespace knifeedge {
 namespace {
@@ -78,8 +79,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void knifeedge_report() {
         if (left_out.line != 0) notes += analysis::left_out_line(name, left_out) + "\n";
     }
     const analysis::Report report = analysis::build_report(tests);
-    std::vector<std::string> pictures;
-    for (const analysis::MirrorReport& mirror : report.mirrors) pictures.push_back(mirror_pictures(mirror));
-    js_report_done(analysis::report_html(report, pictures).c_str(), nullptr,
+    std::vector<analysis::MirrorAdditions> additions;
+    for (const analysis::MirrorReport& mirror : report.mirrors) additions.push_back(report_additions(mirror));
+    js_report_done(analysis::report_html(report, additions).c_str(), nullptr,
                    analysis::report_file_name(report, local_date()).c_str(), notes.empty() ? nullptr : notes.c_str());
 }
