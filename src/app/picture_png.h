@@ -1,7 +1,8 @@
 // A picture of the program's own making (grey or RGB bytes) as a PNG file
-// the user names: made by the umask, written beside the target under a
-// temporary name by the platform's libpng and renamed over it, so that an
-// old file stands whole until the new one is complete.
+// the user names: made by the umask, encoded by the program's own PNG
+// writer (the report's pictures take the same) and put in place through
+// replace_file, so that an old file stands whole until the new one is
+// complete.
 #pragma once
 
 #include <filesystem>

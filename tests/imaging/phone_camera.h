@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -92,8 +93,11 @@ inline std::vector<std::uint8_t> expose_8bit(const GreyImage& image, unsigned se
     return bytes;
 }
 
-// A grey JPEG of the bytes at `quality`, in memory.
-inline std::vector<unsigned char> jpeg_bytes(const std::vector<std::uint8_t>& bytes, int width, int height, int quality) {
+// A grey JPEG of `width` x `height` at `quality`, in memory, compressed a
+// row at a time (`row_of(y, row)` fills row y), with an APP1 Exif block
+// that asks for `orientation` (none for 0).
+template <class RowOf>
+std::vector<unsigned char> grey_jpeg(int width, int height, int quality, RowOf row_of, int orientation = 0) {
     jpeg_compress_struct info{};
     jpeg_error_mgr error{};
     info.err = jpeg_std_error(&error);
@@ -108,15 +112,31 @@ inline std::vector<unsigned char> jpeg_bytes(const std::vector<std::uint8_t>& by
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
+    if (orientation > 0) {
+        // "Exif\0\0", a little-endian TIFF header, one IFD entry: 0x0112
+        // SHORT 1 value.
+        const unsigned char exif[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1,
+                                      0, 0, 0, static_cast<unsigned char>(orientation), 0, 0, 0, 0, 0, 0, 0};
+        jpeg_write_marker(&info, JPEG_APP0 + 1, exif, sizeof exif);
+    }
+    std::vector<unsigned char> row(static_cast<std::size_t>(width));
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(bytes.data() + static_cast<std::size_t>(info.next_scanline) * width);
-        jpeg_write_scanlines(&info, &row, 1);
+        row_of(static_cast<int>(info.next_scanline), row);
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&info, &p, 1);
     }
     jpeg_finish_compress(&info);
     std::vector<unsigned char> out(buffer, buffer + size);
     jpeg_destroy_compress(&info);
     std::free(buffer);
     return out;
+}
+
+// A grey JPEG of the bytes at `quality`, in memory.
+inline std::vector<unsigned char> jpeg_bytes(const std::vector<std::uint8_t>& bytes, int width, int height, int quality) {
+    return grey_jpeg(width, height, quality, [&](int y, std::vector<unsigned char>& row) {
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(y) * width, width, row.begin());
+    });
 }
 
 inline GreyImage jpeg_decoded(const std::vector<unsigned char>& file) {

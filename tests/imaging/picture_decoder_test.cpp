@@ -11,46 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "imaging/phone_camera.h"
 #include "platform/images/picture_decoder.h"
 
 namespace knifeedge {
 namespace {
 
+using imaging::test::grey_jpeg;
+
 // A grey JPEG, black but for a white block at the top left, with an APP1
 // Exif block that asks for `orientation` (none for 0).
 std::vector<unsigned char> marked_jpeg(int width, int height, int orientation) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 95, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    if (orientation > 0) {
-        // "Exif\0\0", a little-endian TIFF header, one IFD entry: 0x0112
-        // SHORT 1 value.
-        const unsigned char exif[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1,
-                                      0, 0, 0, static_cast<unsigned char>(orientation), 0, 0, 0, 0, 0, 0, 0};
-        jpeg_write_marker(&info, JPEG_APP0 + 1, exif, sizeof exif);
-    }
-    std::vector<unsigned char> row(static_cast<std::size_t>(width));
-    while (info.next_scanline < info.image_height) {
-        for (int x = 0; x < width; ++x) row[static_cast<std::size_t>(x)] = x < 16 && info.next_scanline < 16 ? 255 : 0;
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&info, &p, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::vector<unsigned char> out(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return out;
+    return grey_jpeg(width, height, 95, [&](int y, std::vector<unsigned char>& row) {
+        for (int x = 0; x < width; ++x) row[static_cast<std::size_t>(x)] = x < 16 && y < 16 ? 255 : 0;
+    }, orientation);
 }
 
 TEST(PictureDecoder, TurnsAPhonesJpegAsItsExifSays) {

@@ -24,6 +24,7 @@ namespace knifeedge::testing {
 namespace {
 
 using e2e::run_binary;
+using imaging::test::grey_jpeg;
 
 void write_bytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -32,30 +33,7 @@ void write_bytes(const std::filesystem::path& path, const std::vector<unsigned c
 
 // A JPEG of one grey, compressed a row at a time in little memory.
 std::vector<unsigned char> uniform_jpeg(int width, int height, std::uint8_t grey) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 75, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(static_cast<std::size_t>(width), grey);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&info, &p, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::vector<unsigned char> out(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return out;
+    return grey_jpeg(width, height, 75, [&](int, std::vector<unsigned char>& row) { std::fill(row.begin(), row.end(), grey); });
 }
 
 class ReadImages : public TempFolderTest {
