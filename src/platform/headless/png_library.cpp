@@ -34,6 +34,10 @@ Loaded load() {
     loaded.functions.image_write_to_file =
         reinterpret_cast<decltype(&png_image_write_to_file)>(dlsym(handle, "png_image_write_to_file"));
     loaded.functions.image_free = reinterpret_cast<decltype(&png_image_free)>(dlsym(handle, "png_image_free"));
+    loaded.functions.image_begin_read_from_memory = reinterpret_cast<decltype(&png_image_begin_read_from_memory)>(
+        dlsym(handle, "png_image_begin_read_from_memory"));
+    loaded.functions.image_finish_read =
+        reinterpret_cast<decltype(&png_image_finish_read)>(dlsym(handle, "png_image_finish_read"));
     if (loaded.functions.image_write_to_file == nullptr || loaded.functions.image_free == nullptr)
         loaded.error = std::string("no picture: ") + library_file + " lacks the simplified write functions";
     return loaded;

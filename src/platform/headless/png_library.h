@@ -13,6 +13,10 @@ namespace knifeedge {
 struct PngLibrary {
     decltype(&png_image_write_to_file) image_write_to_file = nullptr;
     decltype(&png_image_free) image_free = nullptr;
+    // The simplified reading functions, for the pictures the camera's
+    // reader is given; nullptr where a library hands in only the writer.
+    decltype(&png_image_begin_read_from_memory) image_begin_read_from_memory = nullptr;
+    decltype(&png_image_finish_read) image_finish_read = nullptr;
 };
 
 // The functions of the system's libpng, the one the program was built

@@ -22,6 +22,7 @@
 #include "imaging/disc_finder.h"
 #include "imaging/grey_image.h"
 #include "imaging/series_reading.h"
+#include "platform/web/web_kept_results.h"
 
 namespace knifeedge {
 namespace {
@@ -31,18 +32,6 @@ EM_JS(void, js_camera_json, (int which, const char* json), {
     if (which === 0) Module.knifeedge.cameraDisc = value;
     else if (which === 1) Module.knifeedge.cameraReading = value;
     else Module.knifeedge.cameraMirror = value;
-});
-
-EM_JS(int, js_camera_file_count, (), { return (Module.knifeedge.cameraFiles || []).length; });
-
-EM_JS(int, js_camera_text_size, (int file, int part), {
-    const f = Module.knifeedge.cameraFiles[file];
-    return lengthBytesUTF8(part === 0 ? f.name : f.csv);
-});
-
-EM_JS(void, js_camera_text, (int file, int part, char* text, int size), {
-    const f = Module.knifeedge.cameraFiles[file];
-    stringToUTF8(part === 0 ? f.name : f.csv, text, size);
 });
 
 // As the read-images command decodes: a picture whose longer side is at
@@ -107,12 +96,6 @@ std::string quoted(const std::string& text) {
 
 std::string disc_json(const imaging::Disc& d) {
     return "{\"x\":" + number(d.centre_x_px) + ",\"y\":" + number(d.centre_y_px) + ",\"r\":" + number(d.radius_px) + "}";
-}
-
-std::string camera_text(int file, int part) {
-    std::string text(static_cast<std::size_t>(js_camera_text_size(file, part)), '\0');
-    js_camera_text(file, part, text.data(), static_cast<int>(text.size()) + 1);
-    return text;
 }
 
 }  // namespace
@@ -225,10 +208,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int knifeedge_camera_read(double diameter_mm, co
 // no kept file holds a test.  1 or 0.
 extern "C" EMSCRIPTEN_KEEPALIVE int knifeedge_camera_mirror() {
     using namespace knifeedge;
-    for (int file = js_camera_file_count() - 1; file >= 0; --file) {
+    for (int file = kept_results_count("cameraFiles") - 1; file >= 0; --file) {
         std::vector<analysis::TestRecord> tests;
         analysis::ReadError error;
-        if (!analysis::read_results(camera_text(file, 1), camera_text(file, 0) + ".csv", tests, error) ||
+        const std::string name = kept_results_text("cameraFiles", file, 0) + ".csv";
+        if (!analysis::read_results(kept_results_text("cameraFiles", file, 1), name, tests, error) ||
             tests.empty())
             continue;
         const Run& run = tests.back().run;

@@ -19,29 +19,11 @@
 #include "analysis/report_file_name.h"
 #include "analysis/report_html.h"
 #include "analysis/results_reader.h"
+#include "platform/web/web_kept_results.h"
 #include "views/report_additions.h"
 
 namespace knifeedge {
 namespace {
-
-EM_JS(int, js_report_file_count, (), { return (Module.knifeedge.reportFiles || []).length; });
-
-EM_JS(int, js_report_text_size, (int file, int part), {
-    const f = Module.knifeedge.reportFiles[file];
-    return lengthBytesUTF8(part === 0 ? f.name : f.csv);
-});
-
-EM_JS(void, js_report_text, (int file, int part, char* text, int size), {
-    const f = Module.knifeedge.reportFiles[file];
-    stringToUTF8(part === 0 ? f.name : f.csv, text, size);
-});
-
-// Part 0 of file `file` is its name, part 1 its CSV.
-std::string report_text(int file, int part) {
-    std::string text(static_cast<std::size_t>(js_report_text_size(file, part)), '\0');
-    js_report_text(file, part, text.data(), static_cast<int>(text.size()) + 1);
-    return text;
-}
 
 EM_JS(void, js_report_done, (const char* html, const char* error, const char* name, const char* notes), {
     Module.knifeedge.reportHtml = html ? UTF8ToString(html) : null;
@@ -66,12 +48,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void knifeedge_report() {
     using namespace knifeedge;
     std::vector<analysis::TestRecord> tests;
     std::string notes;  // one line for each file whose last test is cut short
-    const int files = js_report_file_count();
+    const int files = kept_results_count("reportFiles");
     for (int file = 0; file < files; ++file) {
-        const std::string name = report_text(file, 0) + ".csv";
+        const std::string name = kept_results_text("reportFiles", file, 0) + ".csv";
         analysis::ReadError error;
         analysis::LeftOut left_out;
-        if (!analysis::read_results(report_text(file, 1), name, tests, error, left_out)) {
+        if (!analysis::read_results(kept_results_text("reportFiles", file, 1), name, tests, error, left_out)) {
             const std::string why = name + ":" + std::to_string(error.line) + ": " + error.why;
             js_report_done(nullptr, why.c_str(), nullptr, nullptr);
             return;

@@ -20,33 +20,16 @@
 #include "optics/star_views.h"
 #include "optics/surface.h"
 #include "optics/tester_diffraction.h"
+#include "platform/web/web_kept_results.h"
 
 namespace knifeedge {
 namespace {
-
-EM_JS(int, js_tester_file_count, (), { return (Module.knifeedge.testerFiles || []).length; });
-
-EM_JS(int, js_tester_text_size, (int file, int part), {
-    const f = Module.knifeedge.testerFiles[file];
-    return lengthBytesUTF8(part === 0 ? f.name : f.csv);
-});
-
-EM_JS(void, js_tester_text, (int file, int part, char* text, int size), {
-    const f = Module.knifeedge.testerFiles[file];
-    stringToUTF8(part === 0 ? f.name : f.csv, text, size);
-});
 
 EM_JS(void, js_tester_tests, (const char* json), { Module.knifeedge.testerTests = JSON.parse(UTF8ToString(json)); });
 
 EM_JS(void, js_tester_picture, (const unsigned char* rgba, int bytes, int side), {
     Module.knifeedge.testerPicture = { side: side, rgba: new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + bytes)) };
 });
-
-std::string tester_text(int file, int part) {
-    std::string text(static_cast<std::size_t>(js_tester_text_size(file, part)), '\0');
-    js_tester_text(file, part, text.data(), static_cast<int>(text.size()) + 1);
-    return text;
-}
 
 bool finite_positive(double v) { return std::isfinite(v) && v > 0; }
 
@@ -93,10 +76,10 @@ std::string quoted(const std::string& text) {
 extern "C" EMSCRIPTEN_KEEPALIVE int knifeedge_tester_load() {
     using namespace knifeedge;
     std::vector<analysis::TestRecord> tests;
-    const int files = js_tester_file_count();
+    const int files = kept_results_count("testerFiles");
     for (int file = 0; file < files; ++file) {
         analysis::ReadError error;
-        if (!analysis::read_results(tester_text(file, 1), tester_text(file, 0) + ".csv", tests, error)) {
+        if (!analysis::read_results(kept_results_text("testerFiles", file, 1), kept_results_text("testerFiles", file, 0) + ".csv", tests, error)) {
             tests.clear();
             break;
         }
