@@ -35,5 +35,5 @@ cd tests/web
 export KNIFEEDGE_PAGE_URL="http://127.0.0.1:$port/" KNIFEEDGE_BINARY
 status=0
 node --test || status=1
-node --test --test-concurrency=1 first-screen.timing.mjs lighthouse.timing.mjs || status=1
+node --test --test-concurrency=1 first-screen.timing.mjs tester-view.timing.mjs lighthouse.timing.mjs || status=1
 exit "$status"
