@@ -25,26 +25,17 @@ HOUSE = 0x2302
 BLANK_CODES = {0x00, 0x20, 0xFF}
 
 LICENCE_NOTE = """\
-// The glyphs come from GNU Unifont (Debian package "unifont"):
-//   Copyright 1998-?    Jungshik Shin
-//             1998-2014 Roman Czyborra
-//             2004-2013 Qianqian Fang
-//             2005      Luis Alejandro Gonzalez Miranda
-//             2007-2019 Paul Hardy <unifoundry@unifoundry.com>
-//             2013-2014 Andrew Miller
-//             2017-2019 David Corbett
-//             2018      Johnnie Weaver
-//   License: GPL-2+
-//   This package is free software; you can redistribute it and/or modify
-//   it under the terms of the GNU General Public License as published by
-//   the Free Software Foundation; either version 2 of the License, or
-//   (at your option) any later version.
-//   This package is distributed in the hope that it will be useful,
-//   but WITHOUT ANY WARRANTY; without even the implied warranty of
-//   MERCHANTABILITY or FITNESS FOR A PARTICULAR PURPOSE.  See the
-//   GNU General Public License for more details.
-//   You should have received a copy of the GNU General Public License
-//   along with this program. If not, see <https://www.gnu.org/licenses/>.
+// The glyphs come from GNU Unifont 15.0.01, the hex file of Debian's package
+// "unifont".  The font is under a dual licence, as it says itself in the
+// licence entry of its name table (unifont.otf) and in its COPYRIGHT property
+// (unifont.pcf): the SIL Open Font License 1.1, or the GNU GPL version 2 or
+// later with the GNU Font Embedding Exception.  knifeedge takes the glyphs
+// under the SIL Open Font License 1.1, under which they and this file stay;
+// its full text is in THIRD-PARTY-NOTICES and in the package's copyright file.
+//   Copyright (C) 1998-2022 Roman Czyborra, Paul Hardy, Qianqian Fang,
+//   Andrew Miller, Johnnie Weaver, David Corbett, Nils Moskopp,
+//   Rebecca Bettencourt, et al.
+//   License: OFL-1.1
 """
 
 

@@ -171,5 +171,27 @@ TEST(ThirdPartyNotices, TheLicenceIsMitWhereverItIsStated) {
     EXPECT_NE(version.stdout_text.find("licence MIT"), std::string::npos) << version.stdout_text;
 }
 
+// The screen's glyphs are taken under the one licence of the font's two
+// that fits an MIT program, the SIL Open Font License 1.1, whose condition
+// is that its text go with every copy: the glyphs' own file, the notices
+// and the package's copyright file all say so and carry the text.
+TEST(ThirdPartyNotices, TheFontsGlyphsGoUnderTheOpenFontLicenceWithItsText) {
+    const std::string font = testing::contents(repository / "src" / "screen" / "font_cp437.cpp");
+    EXPECT_NE(font.substr(0, font.find("#include")).find("//   License: OFL-1.1\n"), std::string::npos);
+    const std::string notices = testing::contents(repository / "THIRD-PARTY-NOTICES");
+    const std::size_t unifont = notices.find("GNU Unifont");
+    ASSERT_NE(unifont, std::string::npos);
+    const std::string entry = notices.substr(unifont, notices.find("GCC runtime libraries") - unifont);
+    EXPECT_NE(entry.find("\nLicense: OFL-1.1\nFiles: src/screen/font_cp437.cpp\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nSIL OPEN FONT LICENSE Version 1.1 - 26 February 2007\n"), std::string::npos);
+    EXPECT_NE(entry.find("OTHER DEALINGS IN THE FONT SOFTWARE."), std::string::npos);
+    const std::string copyright = testing::contents(fs::path(KNIFEEDGE_BUILD_DIR) / "data" / "copyright");
+    const std::size_t files = copyright.find("Files: src/screen/font_cp437.cpp\n");
+    ASSERT_NE(files, std::string::npos) << copyright;
+    EXPECT_EQ(copyright.find("\nLicense: OFL-1.1\n", files), copyright.find("\nLicense:", files));
+    EXPECT_NE(copyright.find("\nLicense: OFL-1.1\n SIL OPEN FONT LICENSE Version 1.1"), std::string::npos) << copyright;
+    EXPECT_EQ(copyright.find("License: GPL-2"), std::string::npos) << copyright;
+}
+
 }  // namespace
 }  // namespace knifeedge
