@@ -2,6 +2,9 @@
 // the fraction of the source's image that passes the knife (a Foucault
 // shadowgram) or the grating (a Ronchigram), from the geometric tester.
 // The caller chooses the size; the mirror's diameter spans the smaller side.
+// Each pixel's point of the face and its normal are traced exactly, then
+// reflected for the tester; a caller that draws one mirror at one size
+// again and again (a slider) keeps the traced face and only reflects.
 #pragma once
 
 #include <cstddef>
@@ -39,5 +42,23 @@ GreyImage foucault_image(const Surface& mirror, const Tester& tester, const Knif
                          int height_px);
 GreyImage ronchi_image(const Surface& mirror, const Tester& tester, const Grating& grating, int width_px,
                        int height_px);
+
+// Every pixel's face point (face_point at the pixel's centre) for a mirror
+// and an image size; the same pictures as above for any tester, knife or
+// grating, without tracing the face again.
+struct TracedFace {
+    ImageFrame frame;
+    double radius_of_curvature_mm = 0;
+    std::vector<FacePoint> points;  // row by row from the top; the default off the mirror
+    std::vector<unsigned char> on_mirror;
+};
+// A traced face of width x height pixels costs this many bytes.
+inline constexpr std::size_t face_pixel_bytes = sizeof(FacePoint) + sizeof(unsigned char);
+// Throws std::invalid_argument when a side is not positive or the face
+// would pass max_image_bytes.
+TracedFace traced_face(const Surface& mirror, int width_px, int height_px);
+
+GreyImage foucault_image(const TracedFace& face, const Tester& tester, const Knife& knife);
+GreyImage ronchi_image(const TracedFace& face, const Tester& tester, const Grating& grating);
 
 }  // namespace knifeedge::optics

@@ -49,10 +49,30 @@ struct SourceImage {
 
 // The ray from (source_x_mm, 0) of the stage over the mirror's point
 // (x_mm, y_mm) to the knife plane; x of where it lands.  NaN when the ray
-// does not come back towards the tester.
+// does not come back towards the tester.  The whole trace in long double.
 double landing_x_mm(const Surface& mirror, const Tester& tester, double x_mm, double y_mm, double source_x_mm = 0);
 
 SourceImage source_image(const Surface& mirror, const Tester& tester, double x_mm, double y_mm);
+
+// A point of the mirror's face: where it lies (x, y as seen from the
+// tester, z the glass's sag there) and the surface's unit normal, from the
+// exact sag and slope in long double, stored as double.  Neither depends on
+// the tester, so a picture traces them once for every pixel and only
+// reflects again when the stage, the knife or the grating moves.
+struct FacePoint {
+    double x_mm = 0, y_mm = 0, z_mm = 0;
+    double normal_x = 0, normal_y = 0, normal_z = 1;
+};
+FacePoint face_point(const Surface& mirror, double x_mm, double y_mm);
+
+// The knife plane's z for a tester: the mirror's radius of curvature plus
+// the stage's offset.
+double knife_plane_mm(double radius_of_curvature_mm, const Tester& tester);
+
+// The same ray reflected at a traced face point, in double: within 1e-9 mm
+// of the long-double trace above over the whole face of a mirror.
+double landing_x_mm(const FacePoint& point, double knife_plane_mm, double source_x_mm = 0);
+SourceImage source_image(const FacePoint& point, const Tester& tester, double knife_plane_mm);
 
 // The fraction of the source's image that passes, 0..1 (a slit's image
 // uniform across its width, a pinhole's a disc).
