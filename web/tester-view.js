@@ -51,6 +51,18 @@
   let tests = [];
   let frameAsked = false, restTimer = 0;
 
+  // A canvas off the page for each smaller picture's side.
+  const smallCanvases = {};
+  function smallCanvas(side) {
+    if (!smallCanvases[side]) {
+      const c = document.createElement('canvas');
+      c.width = side;
+      c.height = side;
+      smallCanvases[side] = { canvas: c, context: c.getContext('2d') };
+    }
+    return smallCanvases[side];
+  }
+
   function module() { return window.Module && typeof window.Module._knifeedge_tester_draw === 'function' ? window.Module : null; }
   function value(id) { return Number($(id).value); }
 
@@ -84,15 +96,16 @@
       note.textContent = 'These values make no picture.';
       return;
     }
+    // On the canvas within this frame: a smaller picture through a canvas
+    // of its own size, scaled as it is drawn.
     const picture = m.knifeedge.testerPicture;
-    const image = new ImageData(picture.rgba, picture.side, picture.side);
     if (picture.side === canvas.width) {
-      context.putImageData(image, 0, 0);
+      context.putImageData(picture.image, 0, 0);
     } else {
-      createImageBitmap(image).then(function (bitmap) {
-        context.imageSmoothingEnabled = true;
-        context.drawImage(bitmap, 0, 0, canvas.width, canvas.height);
-      });
+      const small = smallCanvas(picture.side);
+      small.context.putImageData(picture.image, 0, 0);
+      context.imageSmoothingEnabled = true;
+      context.drawImage(small.canvas, 0, 0, canvas.width, canvas.height);
     }
     note.textContent = diffraction ? 'Diffraction model.' : 'Geometric model.';
     view.dataset.drawn = String((Number(view.dataset.drawn) || 0) + 1);

@@ -2,14 +2,17 @@
 // wavefront against the reference, its best focus, the pupil sampled on a
 // grid wide enough for the blur, the PSF by one FFT, the MTF by one more,
 // the encircled energy by sums over the PSF; the perfect mirror the same
-// with a flat wavefront.
+// with a flat wavefront.  A series of pictures keeps the fit, the
+// wavefront's values and the FFT from one defocus to the next.
 #include "optics/star_views.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "optics/encircled_energy.h"
 #include "optics/mtf.h"
@@ -71,7 +74,10 @@ StarGrid star_grid(const RadialWavefront& wavefront, const StarOptions& options)
     long long n = std::max<long long>(std::max(options.samples_across, 2), wanted);
     n = std::min<long long>(n + n % 2, 1LL << 28);
     grid.sampling.samples_across = static_cast<int>(n);
-    grid.sampling.grid = next_power_of_two(std::clamp(options.padding, 2, 16) * n);
+    int padding = std::clamp(options.padding, 2, 16);
+    grid.sampling.grid = next_power_of_two(padding * n);
+    while (options.largest_grid > 0 && padding > 2 && grid.sampling.grid > options.largest_grid)
+        grid.sampling.grid = next_power_of_two(--padding * n);
     grid.sampling.obstruction = options.obstruction;
     // The pupil and the work grid (complex), the PSF (float).
     // Counted in 64 bits and capped, so that a 32-bit size (the page's)
@@ -132,16 +138,68 @@ StarCurves star_curves(const Surface& surface, const StarOptions& options, doubl
 
 GreyImage star_image(const Surface& surface, const StarOptions& options, double defocus_waves, int side_px,
                      bool perfect) {
+    return StarSeries(surface, options).image(defocus_waves, side_px, perfect);
+}
+
+struct StarSeries::State {
+    Surface surface;
+    StarOptions options;
+    RadialWavefront at_focus;
+    std::unordered_map<double, double> at_focus_values;
+    std::optional<Propagation> propagation;
+
+    State(const Surface& s, const StarOptions& o) : surface(s), options(o) {
+        at_focus = at_best_focus(star_wavefront(star_mirror(surface, options)), options.obstruction);
+    }
+    double at(double rho) {
+        // A slider's defoci ask for a few thousand radii; a bound all the same.
+        if (at_focus_values.size() >= (std::size_t{1} << 18)) at_focus_values.clear();
+        const auto [value, fresh] = at_focus_values.try_emplace(rho, 0.0);
+        if (fresh) value->second = at_focus(rho);
+        return value->second;
+    }
+    // best_focus_wavefront's, from the kept values.
+    RadialWavefront wavefront(double defocus_waves) {
+        if (defocus_waves == 0) return [this](double rho) { return at(rho); };
+        return [this, defocus_waves](double rho) { return at(rho) + defocus_waves * rho * rho; };
+    }
+};
+
+StarSeries::StarSeries(const Surface& surface, const StarOptions& options)
+    : state_(std::make_unique<State>(surface, options)) {}
+StarSeries::~StarSeries() = default;
+StarSeries::StarSeries(StarSeries&&) noexcept = default;
+StarSeries& StarSeries::operator=(StarSeries&&) noexcept = default;
+
+namespace {
+
+RadialWavefront defocus_alone(double defocus_waves) {
+    return [defocus_waves](double rho) { return defocus_waves * rho * rho; };
+}
+
+}  // namespace
+
+std::string StarSeries::refusal(double defocus_waves) const {
+    const StarOptions& options = state_->options;
+    std::string line = star_grid_refusal(star_grid(state_->wavefront(defocus_waves), options));
+    if (line.empty()) line = star_grid_refusal(star_grid(defocus_alone(defocus_waves), options));
+    return line;
+}
+
+GreyImage StarSeries::image(double defocus_waves, int side_px, bool perfect) {
     if (!image_fits(side_px, side_px)) throw std::invalid_argument("the image is too large or empty");
-    const RadialWavefront mirror = best_focus_wavefront(surface, options, defocus_waves);
-    const RadialWavefront defocus = [defocus_waves](double rho) { return defocus_waves * rho * rho; };
+    const StarOptions& options = state_->options;
+    const Surface& surface = state_->surface;
+    const RadialWavefront mirror = state_->wavefront(defocus_waves);
+    const RadialWavefront defocus = defocus_alone(defocus_waves);
     const RadialWavefront& w = perfect ? defocus : mirror;
     // The same field for the mirror and the perfect one, wide enough for
     // either's blur.
     const StarGrid for_mirror = checked_grid(mirror, options), for_defocus = checked_grid(defocus, options);
     const StarGrid& grid = for_mirror.reach_lambda_n >= for_defocus.reach_lambda_n ? for_mirror : for_defocus;
-    Propagation propagation(grid.sampling.grid);
-    const Psf psf = propagation.psf(sample_pupil(grid.sampling, w));
+    std::optional<Propagation>& propagation = state_->propagation;
+    if (!propagation || propagation->grid() != grid.sampling.grid) propagation.emplace(grid.sampling.grid);
+    const Psf psf = propagation->psf(sample_pupil(grid.sampling, w));
     const float peak = std::max(1e-30f, *std::max_element(psf.intensity.begin(), psf.intensity.end()));
 
     GreyImage image;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct StarOptions {
     bool against_target = false;
     int samples_across = 128;  // at least; more when the star's blur needs a wider focal plane
     int padding = 4;           // the grid over the samples: 1 / padding lambda N a sample
+    int largest_grid = 0;      // when positive, a smaller padding (2 at least) keeps the grid within it
 };
 
 inline constexpr double figure_radii_lambda_n[3] = {1.22, 2.23, 3.24};
@@ -74,5 +76,27 @@ StarCurves star_curves(const Surface& surface, const StarOptions& options, doubl
 // intensity over its peak.  frame.mm_per_px is the focal plane's.
 GreyImage star_image(const Surface& surface, const StarOptions& options, double defocus_waves, int side_px,
                      bool perfect = false);
+
+// The star of one surface at defocus after defocus, as a slider asks for
+// them: the wavefront's best focus fitted once, its values kept at each
+// radius asked for (the grid's and the pupil's radii come again from one
+// defocus to the next), the FFT's plans and work kept for the last grid
+// size.  Its pictures are star_image's, value for value.
+class StarSeries {
+public:
+    StarSeries(const Surface& surface, const StarOptions& options);
+    ~StarSeries();
+    StarSeries(StarSeries&&) noexcept;
+    StarSeries& operator=(StarSeries&&) noexcept;
+
+    // Empty when image() draws this defocus, else the line of its refusal.
+    std::string refusal(double defocus_waves) const;
+    // As star_image; throws std::invalid_argument with the refusal's line.
+    GreyImage image(double defocus_waves, int side_px, bool perfect = false);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace knifeedge::optics

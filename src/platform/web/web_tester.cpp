@@ -5,12 +5,17 @@
 // puts on its canvas.  Knife and Ronchi pictures come from the geometric
 // tester while a slider moves and from the diffraction model when it
 // rests; the star is always by diffraction, on a smaller grid while it
-// moves.  A throw would stop the page's program, so every value that the
-// optics would refuse is checked first and gives an empty picture.
+// moves.  A slider draws one test at one size frame after frame, so the
+// face that the geometric tester traced for the last picture is kept, and
+// each frame only reflects; the star keeps its series (the fit, the
+// wavefront's values, the FFT).  A throw would stop the page's program, so
+// every value that the optics would refuse is checked first and gives an
+// empty picture.
 #include <emscripten.h>
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,8 +32,13 @@ namespace {
 
 EM_JS(void, js_tester_tests, (const char* json), { Module.knifeedge.testerTests = JSON.parse(UTF8ToString(json)); });
 
+// The picture into the page's ImageData of its side, kept from one
+// picture to the next.
 EM_JS(void, js_tester_picture, (const unsigned char* rgba, int bytes, int side), {
-    Module.knifeedge.testerPicture = { side: side, rgba: new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + bytes)) };
+    const images = Module.knifeedge.testerImages || (Module.knifeedge.testerImages = {});
+    const image = images[side] || (images[side] = new ImageData(side, side));
+    image.data.set(HEAPU8.subarray(rgba, rgba + bytes));
+    Module.knifeedge.testerPicture = { side: side, image: image };
 });
 
 bool finite_positive(double v) { return std::isfinite(v) && v > 0; }
@@ -55,6 +65,66 @@ struct Kept {
 std::vector<Kept>& kept() {
     static std::vector<Kept> tests;
     return tests;
+}
+
+// The face of the last geometric picture: its test and side.
+struct KeptFace {
+    int test = -1, side = 0;
+    optics::TracedFace face;
+};
+
+KeptFace& kept_face() {
+    static KeptFace face;
+    return face;
+}
+
+const optics::TracedFace& face_of(int test, int side) {
+    KeptFace& last = kept_face();
+    if (last.test != test || last.side != side) {
+        last.face = optics::traced_face(kept()[test].surface, side, side);
+        last.test = test;
+        last.side = side;
+    }
+    return last.face;
+}
+
+// The star's series of the last test drawn, while a slider moves (the
+// coarse grid, within 256 samples) and at rest.
+struct KeptStar {
+    int test = -1;
+    std::optional<optics::StarSeries> series;
+};
+
+KeptStar& kept_star(bool at_rest) {
+    static KeptStar stars[2];
+    return stars[at_rest ? 1 : 0];
+}
+
+optics::StarSeries& star_of(int test, bool at_rest) {
+    KeptStar& last = kept_star(at_rest);
+    if (last.test != test || !last.series) {
+        const Kept& k = kept()[test];
+        optics::StarOptions star;
+        star.wavelength_mm = k.wavelength_mm;
+        star.samples_across = at_rest ? 128 : 64;
+        if (!at_rest) star.largest_grid = 256;
+        last.series.emplace(k.surface, star);
+        last.test = test;
+    }
+    return *last.series;
+}
+
+// The grey picture as RGBA, in a buffer kept from one picture to the next.
+std::vector<std::uint8_t>& rgba_of(const optics::GreyImage& image) {
+    static std::vector<std::uint8_t> rgba;
+    rgba.resize(image.grey.size() * 4);
+    for (std::size_t i = 0; i < image.grey.size(); ++i) {
+        const float g = image.grey[i] < 0 ? 0 : image.grey[i] > 1 ? 1 : image.grey[i];
+        const auto v = static_cast<std::uint8_t>(std::lround(g * 255));
+        rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = v;
+        rgba[4 * i + 3] = 255;
+    }
+    return rgba;
 }
 
 
@@ -85,6 +155,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int knifeedge_tester_load() {
         }
     }
     kept().clear();
+    kept_face() = {};
+    kept_star(false) = {};
+    kept_star(true) = {};
     std::string json = "[";
     for (const analysis::TestRecord& t : tests) {
         if (!makes_a_surface(t.run)) continue;
@@ -102,7 +175,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int knifeedge_tester_load() {
 }
 
 // One picture of kept test `test`, side x side grey RGBA pixels, in
-// Module.knifeedge.testerPicture ({ side, rgba }); 1, or 0 when the values
+// Module.knifeedge.testerPicture ({ side, image }, image an ImageData that
+// the next picture of the same side overwrites); 1, or 0 when the values
 // make none.  view 0: Foucault, a = the stage's offset d (mm),
 // b = the knife's cut (mm); view 1: Ronchi, a = lines per inch, b = d;
 // view 2: the star, a = defocus in waves P-V from best focus (0 the PSF).
@@ -127,29 +201,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE int knifeedge_tester_draw(int test, int view, do
         const Grating grating = view == 1 ? grating_of_lines_per_inch(a) : Grating{};
         if (view == 0)
             image = diffraction ? diffraction_foucault_image(k.surface, tester, knife, side, side, options)
-                                : foucault_image(k.surface, tester, knife, side, side);
+                                : foucault_image(face_of(test, side), tester, knife);
         else
             image = diffraction ? diffraction_ronchi_image(k.surface, tester, grating, side, side, options)
-                                : ronchi_image(k.surface, tester, grating, side, side);
+                                : ronchi_image(face_of(test, side), tester, grating);
     } else if (view == 2) {
-        StarOptions star;
-        star.wavelength_mm = k.wavelength_mm;
-        star.samples_across = diffraction ? 128 : 64;
-        const RadialWavefront at_focus = at_best_focus(star_wavefront(star_mirror(k.surface, star)), 0);
-        if (!star_grid_refusal(star_grid([a](double rho) { return a * rho * rho; }, star)).empty() ||
-            !star_grid_refusal(star_grid([&](double rho) { return at_focus(rho) + a * rho * rho; }, star)).empty())
-            return 0;
-        image = star_image(k.surface, star, a, side);
+        StarSeries& star = star_of(test, diffraction != 0);
+        if (!star.refusal(a).empty()) return 0;
+        image = star.image(a, side);
     } else {
         return 0;
     }
-    std::vector<std::uint8_t> rgba(image.grey.size() * 4);
-    for (std::size_t i = 0; i < image.grey.size(); ++i) {
-        const float g = image.grey[i] < 0 ? 0 : image.grey[i] > 1 ? 1 : image.grey[i];
-        const auto v = static_cast<std::uint8_t>(std::lround(g * 255));
-        rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = v;
-        rgba[4 * i + 3] = 255;
-    }
+    const std::vector<std::uint8_t>& rgba = rgba_of(image);
     js_tester_picture(rgba.data(), static_cast<int>(rgba.size()), side);
     return 1;
 }
