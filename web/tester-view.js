@@ -107,6 +107,8 @@
       context.imageSmoothingEnabled = true;
       context.drawImage(small.canvas, 0, 0, canvas.width, canvas.height);
     }
+    // At rest, what the next slider's first frame needs.
+    if (diffraction) m._knifeedge_tester_prepare(value('tester-test'), moving);
     note.textContent = diffraction ? 'Diffraction model.' : 'Geometric model.';
     view.dataset.drawn = String((Number(view.dataset.drawn) || 0) + 1);
     view.dataset.model = diffraction ? 'diffraction' : 'geometric';

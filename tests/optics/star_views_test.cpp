@@ -1,7 +1,9 @@
 // The star's views over a surface: a paraboloid is perfect against itself,
 // a sphere against the paraboloid is not, and inside and outside focus
 // differ only when the mirror has spherical aberration; focuser travel to
-// waves as delta / (8 N^2 lambda); a grid past the limit refused.
+// waves as delta / (8 N^2 lambda); a grid past the limit refused; a series
+// of pictures at one defocus after another the same as each drawn alone,
+// and a grid kept within its largest size.
 #include <cmath>
 #include <stdexcept>
 
@@ -53,6 +55,48 @@ TEST(StarViews, TravelToWavesAndGridsPastTheLimit) {
     const StarGrid wide = star_grid([](double rho) { return 5000 * rho * rho; }, options);
     EXPECT_FALSE(star_grid_refusal(wide).empty());
     EXPECT_TRUE(star_grid_refusal(star_grid([](double rho) { return 10 * rho * rho; }, options)).empty());
+}
+
+// What a series keeps from one picture to the next (the wavefront's values,
+// the FFT of the last grid) must not show: defoci whose grids differ, and
+// the first again, each as star_image draws it alone.
+TEST(StarViews, ASeriesDrawsEachDefocusAsItWouldBeDrawnAlone) {
+    StarOptions options;
+    options.wavelength_mm = lambda_mm;
+    options.samples_across = 32;
+    const Surface sphere(150, 1200, 0);  // f/4, under-corrected against the paraboloid
+    StarSeries series(sphere, options);
+    for (double defocus : {0.0, 3.0, -9.0, 3.0, 0.0}) {
+        for (bool perfect : {false, true}) {
+            const GreyImage alone = star_image(sphere, options, defocus, 48, perfect);
+            const GreyImage kept = series.image(defocus, 48, perfect);
+            EXPECT_EQ(kept.grey, alone.grey) << defocus << " " << perfect;
+            EXPECT_EQ(kept.frame.mm_per_px, alone.frame.mm_per_px) << defocus;
+        }
+        EXPECT_TRUE(series.refusal(defocus).empty()) << defocus;
+    }
+    EXPECT_FALSE(series.refusal(5000).empty());
+    EXPECT_THROW(series.image(5000, 48), std::invalid_argument);
+}
+
+// The largest grid gives up padding, down to two samples of the grid for
+// each of the pupil's, and no more.
+TEST(StarViews, TheLargestGridLowersThePaddingDownToTwo) {
+    StarOptions options;
+    options.wavelength_mm = lambda_mm;
+    options.samples_across = 64;
+    const auto defocus = [](double waves) { return [waves](double rho) { return waves * rho * rho; }; };
+    EXPECT_EQ(star_grid(defocus(1), options).sampling.grid, 256);
+    options.largest_grid = 256;
+    EXPECT_EQ(star_grid(defocus(1), options).sampling.grid, 256);
+    // Twelve waves: a blur of 2 x 24 + 6 lambda N needs 108 samples, 432
+    // at the padding of four, 216 at two.
+    const StarGrid twelve = star_grid(defocus(12), options);
+    EXPECT_EQ(twelve.sampling.samples_across, 108);
+    EXPECT_EQ(twelve.sampling.grid, 256);
+    options.largest_grid = 128;
+    EXPECT_EQ(star_grid(defocus(12), options).sampling.grid, 256);
+    EXPECT_EQ(star_grid(defocus(1), options).sampling.grid, 128);
 }
 
 }  // namespace

@@ -216,3 +216,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int knifeedge_tester_draw(int test, int view, do
     js_tester_picture(rgba.data(), static_cast<int>(rgba.size()), side);
     return 1;
 }
+
+// Makes ready what a slider's first frame over kept test `test` would
+// otherwise make in that frame: the face of side x side pixels and the
+// star's moving series.  1, or 0 for a test or side that draws nothing.
+extern "C" EMSCRIPTEN_KEEPALIVE int knifeedge_tester_prepare(int test, int side) {
+    using namespace knifeedge;
+    if (test < 0 || test >= static_cast<int>(kept().size()) || side < 8 || side > 1024) return 0;
+    face_of(test, side);
+    star_of(test, false);
+    return 1;
+}
