@@ -51,6 +51,18 @@ GreyImage image_of(const TracedFace& face, const Tester& tester, Grey grey) {
     return image;
 }
 
+// A pixel's grey behind the knife or the grating, from its face point.
+auto knife_grey(const Tester& tester, const Knife& knife) {
+    return [&tester, &knife](const FacePoint& point, double plane) {
+        return passing_knife(source_image(point, tester, plane), tester.source, knife);
+    };
+}
+auto grating_grey(const Tester& tester, const Grating& grating) {
+    return [&tester, &grating](const FacePoint& point, double plane) {
+        return passing_grating(source_image(point, tester, plane), tester.source, grating);
+    };
+}
+
 void check_grating(const Grating& grating) {
     if (!(grating.period_mm > 0) || !std::isfinite(grating.period_mm))
         throw std::invalid_argument("the grating needs a positive period");
@@ -71,17 +83,13 @@ bool image_fits(long long width_px, long long height_px) {
 
 GreyImage foucault_image(const Surface& mirror, const Tester& tester, const Knife& knife, int width_px,
                          int height_px) {
-    return image_of(mirror, tester, width_px, height_px, [&](const FacePoint& point, double plane) {
-        return passing_knife(source_image(point, tester, plane), tester.source, knife);
-    });
+    return image_of(mirror, tester, width_px, height_px, knife_grey(tester, knife));
 }
 
 GreyImage ronchi_image(const Surface& mirror, const Tester& tester, const Grating& grating, int width_px,
                        int height_px) {
     check_grating(grating);
-    return image_of(mirror, tester, width_px, height_px, [&](const FacePoint& point, double plane) {
-        return passing_grating(source_image(point, tester, plane), tester.source, grating);
-    });
+    return image_of(mirror, tester, width_px, height_px, grating_grey(tester, grating));
 }
 
 TracedFace traced_face(const Surface& mirror, int width_px, int height_px) {
@@ -102,16 +110,12 @@ TracedFace traced_face(const Surface& mirror, int width_px, int height_px) {
 }
 
 GreyImage foucault_image(const TracedFace& face, const Tester& tester, const Knife& knife) {
-    return image_of(face, tester, [&](const FacePoint& point, double plane) {
-        return passing_knife(source_image(point, tester, plane), tester.source, knife);
-    });
+    return image_of(face, tester, knife_grey(tester, knife));
 }
 
 GreyImage ronchi_image(const TracedFace& face, const Tester& tester, const Grating& grating) {
     check_grating(grating);
-    return image_of(face, tester, [&](const FacePoint& point, double plane) {
-        return passing_grating(source_image(point, tester, plane), tester.source, grating);
-    });
+    return image_of(face, tester, grating_grey(tester, grating));
 }
 
 }  // namespace knifeedge::optics
