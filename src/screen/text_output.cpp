@@ -59,11 +59,9 @@ void Screen::put_char(std::uint8_t code) {
     const auto fg = static_cast<std::uint8_t>(foreground_);
     const int x0 = (cursor_.col - 1) * cell_width_px;
     const int y0 = (cursor_.row - 1) * cell_height_px;
-    mark_rows(y0, y0 + cell_height_px - 1);
-    for (int dy = 0; dy < cell_height_px; ++dy) {
-        std::uint8_t* row = attrs_.data() + static_cast<std::size_t>(y0 + dy) * width_px + x0;
-        store_row(row, row_masks.of[glyph[static_cast<std::size_t>(dy)]], fg);
-    }
+    mark_rows(y0, y0 + cell_height_px - 1, x0 + cell_width_px);
+    std::uint8_t* row = attrs_.data() + static_cast<std::size_t>(y0) * width_px + static_cast<std::size_t>(x0);
+    for (std::size_t dy = 0; dy < cell_height_px; ++dy, row += width_px) store_row(row, row_masks.of[glyph[dy]], fg);
     ++cursor_.col;
     touch();
 }
@@ -81,15 +79,41 @@ void Screen::new_line() {
     // Above the first pixel row drawn on since the last clear all is 0, so
     // the rows from the one above it down are all that move.
     const int first_moved = std::max(0, dirty_first_row_ / cell_height_px - 1);
-    mark_rows(static_cast<std::int64_t>(first_moved) * cell_height_px, (last - 1) * cell_height_px - 1);
+    mark_rows(static_cast<std::int64_t>(first_moved) * cell_height_px, (last - 1) * cell_height_px - 1, 0);
     // One text row at a time, each copied onto the row above it: the two
     // never overlap, so a plain memcpy does it (the sanitizer builds copy a
     // memmove byte by byte, and scrolling is most of a long dialogue's work).
-    for (int row = first_moved; row + 2 < last; ++row)
-        std::memcpy(base + row_bytes * static_cast<std::size_t>(row), base + row_bytes * static_cast<std::size_t>(row + 1),
-                    row_bytes);
-    std::fill(base + row_bytes * static_cast<std::size_t>(last - 2), base + row_bytes * static_cast<std::size_t>(last - 1),
-              std::uint8_t{0});
+    // Of a row whose pixels are 0 from some column on, only the columns
+    // before it are copied, word by word on each pixel row: in the
+    // sanitizer builds a call of memcpy costs more than a short row.
+    for (int row = first_moved; row + 2 < last; ++row) {
+        const auto to = static_cast<std::size_t>(row);
+        std::uint8_t* const dst = base + row_bytes * to;
+        const std::uint8_t* const src = dst + row_bytes;
+        const auto moved_px = static_cast<std::size_t>(std::max(row_end_x_[to], row_end_x_[to + 1]));
+        if (8 * moved_px > width_px) {
+            std::memcpy(dst, src, row_bytes);
+        } else {
+            for (std::size_t y = 0; y < cell_height_px; ++y)
+                for (std::size_t x = 0; x < moved_px; x += sizeof(std::uint64_t)) {
+                    std::uint64_t word;
+                    std::memcpy(&word, src + y * width_px + x, sizeof word);
+                    std::memcpy(dst + y * width_px + x, &word, sizeof word);
+                }
+        }
+        row_end_x_[to] = row_end_x_[to + 1];
+    }
+    const auto blanked = static_cast<std::size_t>(last - 2);
+    std::uint8_t* const blank = base + row_bytes * blanked;
+    const auto blank_px = static_cast<std::size_t>(row_end_x_[blanked]);
+    if (8 * blank_px > width_px) {
+        std::fill(blank, blank + row_bytes, std::uint8_t{0});
+    } else {
+        constexpr std::uint64_t zero = 0;
+        for (std::size_t y = 0; y < cell_height_px; ++y)
+            for (std::size_t x = 0; x < blank_px; x += sizeof zero) std::memcpy(blank + y * width_px + x, &zero, sizeof zero);
+    }
+    row_end_x_[blanked] = 0;
     cursor_ = Cell{last - 1, 1};
     touch();
 }
