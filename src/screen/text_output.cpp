@@ -38,6 +38,14 @@ void store_row(std::uint8_t* row, std::uint64_t mask, std::uint8_t fg) {
     std::memcpy(row, &pixels, sizeof pixels);
 }
 
+// The glyph of `code` in attribute fg over the whole cell whose top-left
+// pixel is `cell`.
+void draw_glyph(std::uint8_t* cell, std::uint8_t code, std::uint8_t fg) {
+    const Glyph& glyph = cp437_font[code];
+    for (std::size_t dy = 0; dy < cell_height_px; ++dy, cell += Screen::width_px)
+        store_row(cell, row_masks.of[glyph[dy]], fg);
+}
+
 }  // namespace
 
 void Screen::print_text(std::string_view utf8, Ending ending) {
@@ -50,18 +58,32 @@ void Screen::print_text(std::string_view utf8, Ending ending) {
 }
 
 void Screen::put_chars(std::string_view cp437) {
-    for (char c : cp437) put_char(static_cast<std::uint8_t>(c));
+    const auto fg = static_cast<std::uint8_t>(foreground_);
+    std::size_t next = 0;
+    while (next < cp437.size()) {
+        if (cursor_.col > columns) new_line();
+        // The characters that go on this row, placed as put_char places them.
+        const auto count = std::min(cp437.size() - next, static_cast<std::size_t>(columns + 1 - cursor_.col));
+        const int x0 = (cursor_.col - 1) * cell_width_px;
+        const int y0 = (cursor_.row - 1) * cell_height_px;
+        mark_rows(y0, y0 + cell_height_px - 1, x0 + cell_width_px * static_cast<int>(count));
+        std::uint8_t* cell = attrs_.data() + static_cast<std::size_t>(y0) * width_px + static_cast<std::size_t>(x0);
+        for (std::size_t k = 0; k < count; ++k, cell += cell_width_px) {
+            draw_glyph(cell, static_cast<std::uint8_t>(cp437[next + k]), fg);
+            ++cursor_.col;
+            touch();
+        }
+        next += count;
+    }
 }
 
 void Screen::put_char(std::uint8_t code) {
     if (cursor_.col > columns) new_line();
-    const Glyph& glyph = cp437_font[code];
-    const auto fg = static_cast<std::uint8_t>(foreground_);
     const int x0 = (cursor_.col - 1) * cell_width_px;
     const int y0 = (cursor_.row - 1) * cell_height_px;
     mark_rows(y0, y0 + cell_height_px - 1, x0 + cell_width_px);
-    std::uint8_t* row = attrs_.data() + static_cast<std::size_t>(y0) * width_px + static_cast<std::size_t>(x0);
-    for (std::size_t dy = 0; dy < cell_height_px; ++dy, row += width_px) store_row(row, row_masks.of[glyph[dy]], fg);
+    draw_glyph(attrs_.data() + static_cast<std::size_t>(y0) * width_px + static_cast<std::size_t>(x0), code,
+               static_cast<std::uint8_t>(foreground_));
     ++cursor_.col;
     touch();
 }
