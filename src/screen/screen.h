@@ -173,7 +173,9 @@ private:
     int foreground_ = 7;
     Cell cursor_{};
     Palette palette_ = default_palette;
-    std::array<std::uint8_t, width_px * max_height_px> attrs_{};
+    // Eight-byte aligned, as every row and every cell starts on a multiple
+    // of 8: the drawing stores whole words of pixels.
+    alignas(8) std::array<std::uint8_t, width_px * max_height_px> attrs_{};
     std::uint64_t generation_ = 1;
     bool reading_line_ = false;  // input_number waits for the keys of a line
     // Outside rows [dirty_first_row_, dirty_end_row_) every pixel is 0: a

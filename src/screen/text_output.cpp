@@ -33,9 +33,10 @@ struct RowMasks {
 };
 constexpr RowMasks row_masks;
 
+// `row` is the first pixel of a cell's row, eight-byte aligned.
 void store_row(std::uint8_t* row, std::uint64_t mask, std::uint8_t fg) {
     const std::uint64_t pixels = mask & (fg * 0x0101010101010101ULL);
-    std::memcpy(row, &pixels, sizeof pixels);
+    std::memcpy(__builtin_assume_aligned(row, sizeof pixels), &pixels, sizeof pixels);
 }
 
 // The glyph of `code` in attribute fg over the whole cell whose top-left
