@@ -33,18 +33,26 @@ struct RowMasks {
 };
 constexpr RowMasks row_masks;
 
-// `row` is the first pixel of a cell's row, eight-byte aligned.
-void store_row(std::uint8_t* row, std::uint64_t mask, std::uint8_t fg) {
-    const std::uint64_t pixels = mask & (fg * 0x0101010101010101ULL);
-    std::memcpy(__builtin_assume_aligned(row, sizeof pixels), &pixels, sizeof pixels);
-}
+// Every glyph's sixteen rows as their masks: a row of a cell is then one
+// load and one store.  Made from the font when the program starts (the
+// font's table is constant, filled in before any of this runs).
+using GlyphMasks = std::array<std::uint64_t, cell_height_px>;
+const std::array<GlyphMasks, 256> glyph_masks = [] {
+    std::array<GlyphMasks, 256> masks{};
+    for (std::size_t code = 0; code < masks.size(); ++code)
+        for (std::size_t dy = 0; dy < cell_height_px; ++dy) masks[code][dy] = row_masks.of[cp437_font[code][dy]];
+    return masks;
+}();
 
 // The glyph of `code` in attribute fg over the whole cell whose top-left
-// pixel is `cell`.
+// pixel is `cell`, eight-byte aligned.
 void draw_glyph(std::uint8_t* cell, std::uint8_t code, std::uint8_t fg) {
-    const Glyph& glyph = cp437_font[code];
-    for (std::size_t dy = 0; dy < cell_height_px; ++dy, cell += Screen::width_px)
-        store_row(cell, row_masks.of[glyph[dy]], fg);
+    const GlyphMasks& masks = glyph_masks[code];
+    const std::uint64_t colour = fg * 0x0101010101010101ULL;
+    for (std::size_t dy = 0; dy < cell_height_px; ++dy, cell += Screen::width_px) {
+        const std::uint64_t pixels = masks[dy] & colour;
+        std::memcpy(__builtin_assume_aligned(cell, sizeof pixels), &pixels, sizeof pixels);
+    }
 }
 
 }  // namespace
