@@ -109,14 +109,14 @@ Image draw_mask_image(Screen& screen) {
     return screen.grab_image(Point{170, 50}, Point{470, 350});
 }
 
-Image stored_mask_image() {
-    // Unpacked once; every start of the dialogue then takes a copy.
-    static const Image unpacked = [] {
-        Image image{stored_mask_width_px, stored_mask_height_px, {}};
-        image.attrs.reserve(static_cast<std::size_t>(stored_mask_width_px) * stored_mask_height_px);
+std::shared_ptr<const Image> stored_mask_image() {
+    // Unpacked once; every start of the dialogue then shares it.
+    static const auto unpacked = [] {
+        auto image = std::make_shared<Image>(Image{stored_mask_width_px, stored_mask_height_px, {}});
+        image->attrs.reserve(static_cast<std::size_t>(stored_mask_width_px) * stored_mask_height_px);
         for (const std::uint16_t run : stored_mask_runs)
-            image.attrs.insert(image.attrs.end(), (run & 0x0FFFu) + 1u, static_cast<std::uint8_t>(run >> 12));
-        return image;
+            image->attrs.insert(image->attrs.end(), (run & 0x0FFFu) + 1u, static_cast<std::uint8_t>(run >> 12));
+        return std::shared_ptr<const Image>(std::move(image));
     }();
     return unpacked;
 }
@@ -223,7 +223,7 @@ void show_readings_picture(Screen& screen, const PictureStore& pictures) {
         screen.set_palette(round_to_int(2.0L * f, 0, 15), colour);
     }
 
-    screen.put_image(Point{170, 0}, pictures.mask_image, 4);
+    if (pictures.mask_image) screen.put_image(Point{170, 0}, *pictures.mask_image, 4);
     screen.set_colour(9);
 }
 
