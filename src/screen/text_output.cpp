@@ -58,7 +58,11 @@ void draw_glyph(std::uint8_t* cell, std::uint8_t code, std::uint8_t fg) {
 }  // namespace
 
 void Screen::print_text(std::string_view utf8, Ending ending) {
-    const std::string text = to_cp437(utf8);
+    // ASCII is its own code page 437: most texts go on as they are.
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::string converted;
+    if (!ascii) converted = to_cp437(utf8);
+    const std::string_view text = ascii ? utf8 : std::string_view(converted);
     const auto length = static_cast<long>(text.size());
     // A text that does not fit in the rest of the line starts on the next.
     if (cursor_.col > 1 && cursor_.col + length - 1 > columns) new_line();
