@@ -52,7 +52,7 @@ BENCHMARK(screen_title_text);
 void screen_intro_picture(benchmark::State& state) {
     Session s;
     for (auto _ : state) draw_intro_picture(s.screen, s.state.pictures);
-    if (s.state.pictures.mask_image.width != 301 || s.screen.mode() != 0)
+    if (!s.state.pictures.mask_image || s.state.pictures.mask_image->width != 301 || s.screen.mode() != 0)
         state.SkipWithError("the intro picture did not keep the mask");
 }
 BENCHMARK(screen_intro_picture);

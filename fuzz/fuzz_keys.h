@@ -30,6 +30,31 @@ inline std::vector<std::string> keys_of_bytes(const std::uint8_t* data, std::siz
     return keys;
 }
 
+// The same keys read one at a time, without a list of them all.
+class KeysOfBytes {
+public:
+    KeysOfBytes() = default;
+    KeysOfBytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    // The next key into `key`; false when the bytes have run out.
+    bool next(std::string& key) {
+        if (next_ >= size_) return false;
+        const char c = static_cast<char>(data_[next_++]);
+        if (c == '\0' && next_ < size_) {
+            key.assign({'\0', static_cast<char>(data_[next_++])});
+        } else if (c == '\n') {
+            key.assign("\r");
+        } else {
+            key.assign(1, c);
+        }
+        return true;
+    }
+
+private:
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t next_ = 0;
+};
+
 // Stops the fuzzer with a message; libFuzzer keeps the input that did it.
 [[noreturn]] inline void fault(const char* what) {
     std::fprintf(stderr, "fault: %s\n", what);

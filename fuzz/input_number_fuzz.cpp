@@ -29,19 +29,27 @@ struct Silent : Display, ToneSink {
     void play_tone(float, float) override {}
 };
 
+// The keys of one input, handed out one per poll; `before_key` sees each
+// one (and the end) before the screen gets it.
 class ByteKeys : public KeySource {
 public:
-    ByteKeys(std::vector<std::string> keys, std::function<void(const std::string*)> before_key)
-        : keys_(std::move(keys)), before_key_(std::move(before_key)) {}
+    void start(fuzz::KeysOfBytes keys, std::function<void(const std::string*)> before_key) {
+        keys_ = keys;
+        have_key_ = keys_.next(key_);
+        before_key_ = std::move(before_key);
+    }
     std::string poll_key() override {
-        before_key_(next_ < keys_.size() ? &keys_[next_] : nullptr);
-        if (next_ >= keys_.size()) throw SessionEnded{3};
-        return keys_[next_++];
+        before_key_(have_key_ ? &key_ : nullptr);
+        if (!have_key_) throw SessionEnded{3};
+        std::string key = key_;
+        have_key_ = keys_.next(key_);
+        return key;
     }
 
 private:
-    std::vector<std::string> keys_;
-    std::size_t next_ = 0;
+    fuzz::KeysOfBytes keys_;
+    std::string key_;
+    bool have_key_ = false;
     std::function<void(const std::string*)> before_key_;
 };
 
@@ -57,12 +65,16 @@ FUZZ_NO_COVERAGE bool cell_shows(const Screen& screen, Cell cell, std::uint8_t c
     const Frame frame = screen.frame();
     FUZZ_CHECK(cell.row >= 1 && cell.row * 16 <= frame.height_px && cell.col >= 1 && cell.col <= Screen::columns);
     for (int dy = 0; dy < 16; ++dy) {
-        // The cell's row of 8 pixels against the glyph's row of 8 bits.
-        std::uint8_t expected[8];
+        // The cell's row of 8 pixels against the glyph's row of 8 bits, as
+        // one word each.
+        std::uint8_t expected_px[8];
         for (int dx = 0; dx < 8; ++dx)
-            expected[dx] = (glyph[static_cast<std::size_t>(dy)] & (0x80 >> dx)) != 0 ? static_cast<std::uint8_t>(fg) : 0;
+            expected_px[dx] = (glyph[static_cast<std::size_t>(dy)] & (0x80 >> dx)) != 0 ? static_cast<std::uint8_t>(fg) : 0;
         const std::size_t y = static_cast<std::size_t>((cell.row - 1) * 16 + dy);
-        if (std::memcmp(frame.attrs + y * frame.width_px + (cell.col - 1) * 8, expected, sizeof expected) != 0) return false;
+        std::uint64_t shown, expected;
+        std::memcpy(&shown, frame.attrs + y * frame.width_px + (cell.col - 1) * 8, sizeof shown);
+        std::memcpy(&expected, expected_px, sizeof expected);
+        if (shown != expected) return false;
     }
     return true;
 }
@@ -76,7 +88,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* prompt = (data[0] & 4) ? " Maßstab Vergr. Y = " : "";
     const int fg = 1 + data[0] / 8 % 15;
 
-    Silent silent;
     std::string line;                   // the model's line
     std::optional<float> expected;      // value of the last line ended
     Screen* screen_ptr = nullptr;
@@ -108,10 +119,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     };
 
-    ByteKeys keys(fuzz::keys_of_bytes(data + 3, size - 3), before_key);
-    // Made anew in place for every input, in static storage.
-    static std::optional<Screen> screen_storage;
-    Screen& screen = screen_storage.emplace(silent, keys, silent);
+    // One screen for every input, in static storage, set to the state a new
+    // screen starts in (mode 0, cleared, cursor at (1, 1), foreground 7, the
+    // default palette, no window) before each: the line editor reads
+    // nothing else of it.
+    static Silent silent;
+    static ByteKeys keys;
+    static Screen screen(silent, keys, silent);
+    keys.start(fuzz::KeysOfBytes(data + 3, size - 3), before_key);
+    screen.set_mode(0);
     screen_ptr = &screen;
     if (mode == 12) screen.set_mode(12);
     screen.set_colour(fg);
@@ -130,6 +146,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const SessionEnded&) {
     }
-    screen_storage.reset();  // it refers to this input's keys
     return 0;
 }

@@ -28,11 +28,29 @@ std::size_t count_digits(std::string_view s) {
 
 // Significant digits of a digit-form body: leading zeros do not count.
 std::size_t significant_digits(std::string_view mantissa) {
-    std::string digits;
+    std::size_t n = 0;
     for (char c : mantissa)
-        if (is_digit(c)) digits += c;
-    const auto first = digits.find_first_not_of('0');
-    return first == std::string::npos ? 0 : digits.size() - first;
+        if (is_digit(c) && (n > 0 || c != '0')) ++n;
+    return n;
+}
+
+// The exponent's text, a sign and digits, as a number.
+int exponent_value(std::string_view exponent) {
+    int x = 0;
+    for (char c : exponent.substr(1)) x = 10 * x + (c - '0');
+    return exponent[0] == '-' ? -x : x;
+}
+
+// strtold of a field's text, through one buffer kept for every call.
+long double read_long_double(std::string_view text) {
+    static std::string buffer;
+    buffer.assign(text);
+    return std::strtold(buffer.c_str(), nullptr);
+}
+
+// Whether `field` is `blanks` blanks and then `word`.
+bool is_blanks_then(std::string_view field, std::size_t blanks, std::string_view word) {
+    return field.size() == blanks + word.size() && field.find_first_not_of(' ') == blanks && field.substr(blanks) == word;
 }
 
 // Checks number_text's text `t` of v.
@@ -68,7 +86,7 @@ void check_number_text(float v, const std::string& t) {
         // 7 integer digits or a digit beyond the 7th decimal: with n digits
         // d.ddd and exponent x, that is x > 6 or x - n + 1 < -7.
         const int n = static_cast<int>(count_digits(mantissa));
-        const int x = std::stoi(std::string(exponent));
+        const int x = exponent_value(exponent);
         FUZZ_CHECK(x > 6 || x - n + 1 < -7);
     } else if (v != 0) {
         // Fixed form: at most 7 digits before and 7 after the point, and no
@@ -102,11 +120,11 @@ void check_number_text(float v, const std::string& t) {
 void check_field(std::string_view field, float v, int p, int q) {
     const std::size_t width = static_cast<std::size_t>(p + (q > 0 ? 1 + q : 0));
     if (!std::isfinite(v)) {
-        const std::string word = std::isnan(v) ? "NaN" : (v < 0 ? "-Inf" : "Inf");
+        const std::string_view word = std::isnan(v) ? "NaN" : (v < 0 ? "-Inf" : "Inf");
         if (word.size() <= width)
-            FUZZ_CHECK(field == std::string(width - word.size(), ' ') + word);
+            FUZZ_CHECK(is_blanks_then(field, width - word.size(), word));
         else
-            FUZZ_CHECK(field == "%" + word);
+            FUZZ_CHECK(field.size() == 1 + word.size() && field[0] == '%' && field.substr(1) == word);
         return;
     }
     FUZZ_CHECK(field.find_first_not_of(" -%.E+0123456789") == std::string_view::npos);
@@ -122,7 +140,7 @@ void check_field(std::string_view field, float v, int p, int q) {
         FUZZ_CHECK(number.find('E') == std::string_view::npos);
         if (q > 0) FUZZ_CHECK(number.size() > static_cast<std::size_t>(q) && number[number.size() - q - 1] == '.');
         FUZZ_CHECK((number[0] == '-') == (v < 0));
-        const long double y = std::strtold(std::string(number).c_str(), nullptr);
+        const long double y = read_long_double(number);
         FUZZ_CHECK(std::fabs(x - y) <= half_step * 1.000001L);
         return;
     }
@@ -134,7 +152,7 @@ void check_field(std::string_view field, float v, int p, int q) {
         FUZZ_CHECK((number[0] == '-') == (v < 0));
         const std::size_t used = count_digits(number) - static_cast<std::size_t>(q) + (v < 0 ? 1 : 0);
         FUZZ_CHECK(used >= static_cast<std::size_t>(p) + 1 && used <= static_cast<std::size_t>(p) + 4);
-        const long double y = std::strtold(std::string(number).c_str(), nullptr);
+        const long double y = read_long_double(number);
         FUZZ_CHECK(std::fabs(x - y) <= half_step * 1.000001L);
         return;
     }
@@ -143,7 +161,7 @@ void check_field(std::string_view field, float v, int p, int q) {
     const std::string_view mantissa = number.substr(1, e - 1);
     FUZZ_CHECK(count_digits(mantissa) == static_cast<std::size_t>(std::max(p - 1, 1) + q));
     FUZZ_CHECK(number.size() - e == 4);
-    const long double y = std::strtold(std::string(number.substr(1)).c_str(), nullptr);
+    const long double y = read_long_double(number.substr(1));
     const int shown = std::max(p - 1, 1) + q;
     FUZZ_CHECK(std::fabs(std::fabs(x) - y) <= std::fabs(x) * 0.5000001L * std::pow(10.0L, 1 - shown));
 }

@@ -63,9 +63,17 @@ run_fuzzer() {
     [ -f "fuzz/$name.dict" ] && dict="-dict=fuzz/$name.dict"
     fork=""
     [ "$workers" -gt 1 ] && fork="-fork=$workers"
+    # Inputs no longer than a harness reads: the session takes its first
+    # 2000 keys and number_text its first 16 values, so longer inputs
+    # would only be mutated in bytes that never run.
+    max_len=4096
+    case "$name" in
+        session) max_len=2000 ;;
+        number_text) max_len=64 ;;
+    esac
     status=0
     ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1" \
-    "$build/fuzz/fuzz_$name" $fork -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+    "$build/fuzz/fuzz_$name" $fork -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
         -print_final_stats=1 -artifact_prefix="$dir/" $dict "$dir/corpus" >"$dir/log" 2>&1 || status=$?
     echo "$status" >"$dir/status"
 }

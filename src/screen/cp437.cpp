@@ -163,11 +163,13 @@ std::string to_cp437(std::string_view utf8) {
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        // Most texts are ASCII, which is its own code page 437.
-        const auto byte = static_cast<unsigned char>(utf8[pos]);
-        if (byte < 0x80) {
-            out += static_cast<char>(byte);
-            ++pos;
+        // Most texts are ASCII, which is its own code page 437: a run of it
+        // goes over whole.
+        std::size_t ascii_end = pos;
+        while (ascii_end < utf8.size() && static_cast<unsigned char>(utf8[ascii_end]) < 0x80) ++ascii_end;
+        if (ascii_end > pos) {
+            out.append(utf8.substr(pos, ascii_end - pos));
+            pos = ascii_end;
             continue;
         }
         const auto cp = next_utf8(utf8, pos);

@@ -53,7 +53,9 @@ void Screen::put_image(Point p, const Image& image, int action) {
     // Each action works on every byte alone, so a row goes eight bytes at a
     // time as one word, the rest byte by byte (`op` takes either; `low`
     // holds the low four bits of each byte).
-    auto combine = [&](auto op) {
+    // With `or` and `exclusive or` a word of 0 in the image leaves the
+    // screen's word as it is (`zero_keeps`): it is passed over.
+    auto combine = [&](auto op, bool zero_keeps = false) {
         using Word = std::uint64_t;
         constexpr Word low_words = 0x0F0F0F0F0F0F0F0FULL;
         for (int iy = 0; iy < image.height; ++iy) {
@@ -64,8 +66,9 @@ void Screen::put_image(Point p, const Image& image, int action) {
             long ix = ix_first;
             for (; ix + 8 <= ix_last + 1; ix += 8) {
                 Word d, s;
-                std::memcpy(&d, row + (at.x + ix), sizeof d);
                 std::memcpy(&s, src + ix, sizeof s);
+                if (zero_keeps && (s & low_words) == 0) continue;
+                std::memcpy(&d, row + (at.x + ix), sizeof d);
                 d = op(d, s & low_words, low_words);
                 std::memcpy(row + (at.x + ix), &d, sizeof d);
             }
@@ -77,11 +80,11 @@ void Screen::put_image(Point p, const Image& image, int action) {
     };
     using Word = std::uint64_t;
     switch (action) {
-        case 0: combine([](Word d, Word s, Word) { return d | s; }); break;
+        case 0: combine([](Word d, Word s, Word) { return d | s; }, true); break;
         case 1: combine([](Word d, Word s, Word) { return d & s; }); break;
         case 2: combine([](Word, Word s, Word low) { return ~s & low; }); break;
         case 3: combine([](Word, Word s, Word) { return s; }); break;
-        default: combine([](Word d, Word s, Word) { return d ^ s; }); break;
+        default: combine([](Word d, Word s, Word) { return d ^ s; }, true); break;
     }
     touch();
 }

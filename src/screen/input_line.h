@@ -9,7 +9,12 @@ namespace knifeedge {
 inline void clear_input_line(Screen& screen, float curve_was_shown) {
     const int row = round_to_int(curve_was_shown) == -1 ? 28 : 25;
     screen.move_cursor(row, 1);
-    screen.print_text(std::string(79, ' '), Ending::new_line);
+    // As print_text would put them from column 1: no fit test to pass, and
+    // blanks are their own code page 437.
+    static constexpr char blanks[] = "                                                                               ";
+    static_assert(sizeof blanks == 79 + 1);
+    screen.put_chars(std::string_view(blanks, 79));
+    screen.new_line();
     screen.move_cursor(row, 1);
 }
 

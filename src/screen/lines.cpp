@@ -18,12 +18,31 @@ std::uint16_t style_mask(int style) {
     return static_cast<std::uint16_t>(style & 0xFFFF);
 }
 
+// A solid line along a row or a column is its clipped run of pixels: drawn
+// here, and true, for such a line; false for any other.
+bool straight_run(std::uint8_t* attrs, int width, int height, Pixel from, Pixel to, std::uint8_t value) {
+    if (from.x != to.x && from.y != to.y) return false;
+    const std::int64_t x0 = std::max<std::int64_t>(std::min(from.x, to.x), 0);
+    const std::int64_t x1 = std::min<std::int64_t>(std::max(from.x, to.x), width - 1);
+    const std::int64_t y0 = std::max<std::int64_t>(std::min(from.y, to.y), 0);
+    const std::int64_t y1 = std::min<std::int64_t>(std::max(from.y, to.y), height - 1);
+    if (x0 > x1 || y0 > y1) return true;
+    std::uint8_t* pixel = attrs + static_cast<std::size_t>(y0) * width + static_cast<std::size_t>(x0);
+    if (y0 == y1) {
+        std::fill(pixel, pixel + (x1 - x0 + 1), value);
+    } else {
+        for (std::int64_t y = y0; y <= y1; ++y, pixel += width) *pixel = value;
+    }
+    return true;
+}
+
 // A line, a box outline (four styled lines) or a filled box between two
 // pixels, clipped to the width x height framebuffer.
 void draw_kind(std::uint8_t* attrs, int width, int height, Pixel pa, Pixel pb, std::uint8_t value,
                LineKind kind, std::uint16_t mask) {
     auto styled = [&](Pixel from, Pixel to) {
         // Most lines are solid: every pixel is lit, no mask to look at.
+        if (mask == 0xFFFF && straight_run(attrs, width, height, from, to, value)) return;
         if (mask == 0xFFFF) {
             detail::for_each_line_pixel(from, to, width, height, [&](int x, int y, std::int64_t) {
                 attrs[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] = value;
@@ -63,9 +82,10 @@ void draw_kind(std::uint8_t* attrs, int width, int height, Pixel pa, Pixel pb, s
 void Screen::pixel_line(Pixel a, Pixel b, int attr) {
     const auto value = static_cast<std::uint8_t>(detail::drawing_attr(attr));
     mark_rows(std::min(a.y, b.y), std::max(a.y, b.y));
-    detail::for_each_line_pixel(a, b, width_px, height_px(), [&](int x, int y, std::int64_t) {
-        attrs_[static_cast<std::size_t>(y) * width_px + static_cast<std::size_t>(x)] = value;
-    });
+    if (!straight_run(attrs_.data(), width_px, height_px(), a, b, value))
+        detail::for_each_line_pixel(a, b, width_px, height_px(), [&](int x, int y, std::int64_t) {
+            attrs_[static_cast<std::size_t>(y) * width_px + static_cast<std::size_t>(x)] = value;
+        });
     touch();
 }
 

@@ -2,51 +2,67 @@
 // bits, and the decimal roundings the number texts and pictures apply.
 #include "screen/number_decimal.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 namespace knifeedge {
 namespace {
 
 // An unsigned integer of 32-bit limbs, least significant first.  A single
-// value needs at most 24 + 347 bits (mantissa times 5^149).
-using BigUint = std::vector<std::uint32_t>;
+// value needs at most 24 + 347 bits (mantissa times 5^149): twelve limbs,
+// held in place.
+struct BigUint {
+    std::array<std::uint32_t, 12> limbs{};
+    std::size_t size = 0;
+
+    bool empty() const { return size == 0; }
+};
 
 void multiply_small(BigUint& n, std::uint32_t factor) {
     std::uint64_t carry = 0;
-    for (auto& limb : n) {
-        const std::uint64_t product = static_cast<std::uint64_t>(limb) * factor + carry;
-        limb = static_cast<std::uint32_t>(product);
+    for (std::size_t i = 0; i < n.size; ++i) {
+        const std::uint64_t product = static_cast<std::uint64_t>(n.limbs[i]) * factor + carry;
+        n.limbs[i] = static_cast<std::uint32_t>(product);
         carry = product >> 32;
     }
-    if (carry != 0) n.push_back(static_cast<std::uint32_t>(carry));
+    if (carry != 0) n.limbs.at(n.size++) = static_cast<std::uint32_t>(carry);
 }
 
 // Divides n by `divisor` in place and returns the remainder.
 std::uint32_t divide_small(BigUint& n, std::uint32_t divisor) {
     std::uint64_t remainder = 0;
-    for (auto i = n.size(); i-- > 0;) {
-        const std::uint64_t current = (remainder << 32) | n[i];
-        n[i] = static_cast<std::uint32_t>(current / divisor);
+    for (auto i = n.size; i-- > 0;) {
+        const std::uint64_t current = (remainder << 32) | n.limbs[i];
+        n.limbs[i] = static_cast<std::uint32_t>(current / divisor);
         remainder = current % divisor;
     }
-    while (!n.empty() && n.back() == 0) n.pop_back();
+    while (!n.empty() && n.limbs[n.size - 1] == 0) --n.size;
     return static_cast<std::uint32_t>(remainder);
 }
 
-std::string to_decimal(BigUint n) {
-    std::string reversed;
+// The decimal digits of n > 0 without its trailing zeros, and how many
+// zeros those were.
+std::string to_decimal(BigUint n, int& trailing_zeros) {
+    // Twelve limbs hold fewer than 10^116: at most thirteen chunks of nine
+    // digits.
+    std::array<char, 13 * 9> reversed{};
+    std::size_t count = 0;
     while (!n.empty()) {
         std::uint32_t chunk = divide_small(n, 1000000000u);
         for (int i = 0; i < 9; ++i) {
-            reversed.push_back(static_cast<char>('0' + chunk % 10));
+            reversed.at(count++) = static_cast<char>('0' + chunk % 10);
             chunk /= 10;
         }
     }
-    while (!reversed.empty() && reversed.back() == '0') reversed.pop_back();
-    return std::string(reversed.rbegin(), reversed.rend());
+    while (count > 0 && reversed[count - 1] == '0') --count;
+    std::size_t first = 0;
+    while (first < count && reversed[first] == '0') ++first;
+    trailing_zeros = static_cast<int>(first);
+    std::string digits(count - first, '0');
+    for (std::size_t i = 0; i < digits.size(); ++i) digits[i] = reversed[count - 1 - i];
+    return digits;
 }
 
 void strip_trailing_zeros(DecimalDigits& d) {
@@ -74,8 +90,9 @@ DecimalDigits expand(float v) {
     // |v| = mantissa x 2^b.  For b < 0 this is mantissa x 5^-b x 10^b.
     // The factors go in as the largest powers that fit in a limb: 2^31 and
     // 5^13.
-    BigUint n{mantissa};
-    n.reserve(12);
+    BigUint n;
+    n.limbs[0] = mantissa;
+    n.size = 1;
     DecimalDigits d;
     if (binary_exponent >= 0) {
         int twos = binary_exponent;
@@ -89,7 +106,9 @@ DecimalDigits expand(float v) {
         if (rest > 1) multiply_small(n, rest);
         d.exponent = binary_exponent;
     }
-    d.digits = to_decimal(n);
+    int trailing_zeros = 0;
+    d.digits = to_decimal(n, trailing_zeros);
+    d.exponent += trailing_zeros;
     if (d.count() > kept_digits) {
         d.exponent += d.count() - kept_digits;
         d.digits.resize(kept_digits);
@@ -102,17 +121,24 @@ DecimalDigits expand(float v) {
 
 DecimalDigits decimal_digits(float v) {
     // A value is often written several times over (its text, then through
-    // pictures), so the last one's digits are kept.
-    thread_local std::uint32_t last_bits = 0;
-    thread_local bool kept = false;
-    thread_local DecimalDigits last;
+    // pictures), and a text read back gives a second value that is written
+    // again, so the last two values' digits are kept.
+    struct Kept {
+        std::uint32_t bits = 0;
+        bool kept = false;
+        DecimalDigits digits;
+    };
+    thread_local std::array<Kept, 2> kept;
+    thread_local std::size_t older = 0;
     const auto bits = std::bit_cast<std::uint32_t>(v);
-    if (!kept || bits != last_bits) {
-        last = expand(v);
-        last_bits = bits;
-        kept = true;
-    }
-    return last;
+    for (const Kept& k : kept)
+        if (k.kept && k.bits == bits) return k.digits;
+    Kept& replaced = kept[older];
+    replaced.digits = expand(v);
+    replaced.bits = bits;
+    replaced.kept = true;
+    older = 1 - older;
+    return replaced.digits;
 }
 
 DecimalDigits round_significant(DecimalDigits d, int k) {

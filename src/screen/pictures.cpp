@@ -1,11 +1,14 @@
 // The three fixed pictures: the Couder mask, drawn unseen under a black
 // palette (stored as drawn, and taken from there at start-up) and kept as
-// mask_image; the mirror blank behind the parameter entry; the mask shown
-// again in greys behind the readings entry.
+// mask_image; the mirror blank behind the parameter entry (drawn once on a
+// screen of its own, then copied pixel for pixel); the mask shown again in
+// greys behind the readings entry.
 #include "screen/pictures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "screen/stored_mask.h"
 
@@ -20,6 +23,11 @@ std::string tile_text(std::initializer_list<unsigned char> bytes) {
     for (unsigned char b : bytes) tile.push_back(static_cast<char>(b));
     return tile;
 }
+
+// The blank's own tiles: a dark grey checkerboard for the top face, and the
+// light grey one that draw_intro_picture keeps for the side band.
+std::string top_face_tile() { return tile_text({0, 0, 0, 170, 0, 0, 0, 85}); }
+std::string side_band_tile() { return tile_text({85, 85, 85, 0, 170, 170, 170, 0}); }
 
 constexpr Point mask_centre{320, 200};
 
@@ -68,6 +76,9 @@ void set_backdrop_window(Screen& screen) {
     screen.set_world_window(0, -50, 640, 430, WindowOrientation::y_down);
 }
 
+// The blank's diameter in colour 14 under the backdrop's window.
+void draw_diameter(Screen& screen) { screen.draw_line(Point{170, 200}, Point{469, 200}, 14); }
+
 }  // namespace
 
 Image draw_mask_image(Screen& screen) {
@@ -98,20 +109,20 @@ Image draw_mask_image(Screen& screen) {
     return screen.grab_image(Point{170, 50}, Point{470, 350});
 }
 
-Image stored_mask_image() {
-    // Unpacked once; every start of the dialogue then takes a copy.
-    static const Image unpacked = [] {
-        Image image{stored_mask_width_px, stored_mask_height_px, {}};
-        image.attrs.reserve(static_cast<std::size_t>(stored_mask_width_px) * stored_mask_height_px);
+std::shared_ptr<const Image> stored_mask_image() {
+    // Unpacked once; every start of the dialogue then shares it.
+    static const auto unpacked = [] {
+        auto image = std::make_shared<Image>(Image{stored_mask_width_px, stored_mask_height_px, {}});
+        image->attrs.reserve(static_cast<std::size_t>(stored_mask_width_px) * stored_mask_height_px);
         for (const std::uint16_t run : stored_mask_runs)
-            image.attrs.insert(image.attrs.end(), (run & 0x0FFFu) + 1u, static_cast<std::uint8_t>(run >> 12));
-        return image;
+            image->attrs.insert(image->attrs.end(), (run & 0x0FFFu) + 1u, static_cast<std::uint8_t>(run >> 12));
+        return std::shared_ptr<const Image>(std::move(image));
     }();
     return unpacked;
 }
 
 void draw_intro_picture(Screen& screen, PictureStore& pictures) {
-    pictures.checker_tile = tile_text({85, 85, 85, 0, 170, 170, 170, 0});
+    pictures.checker_tile = side_band_tile();
     // The mask draw_mask_image draws, as it was stored: the same pixels,
     // without the drawing at every start.  The screen is left as the
     // drawing leaves it, blank in the text mode.
@@ -119,12 +130,11 @@ void draw_intro_picture(Screen& screen, PictureStore& pictures) {
     screen.set_mode(0);
 }
 
-void draw_parameter_backdrop(Screen& screen, const PictureStore& pictures) {
-    screen.set_mode(12);
-    screen.clear();
-    screen.set_colour(15);
-    set_backdrop_window(screen);
+namespace {
 
+// The blank on a cleared graphics screen under the backdrop's window, in
+// colour 15, its diameter last.
+void draw_blank(Screen& screen, const std::string& side_tile) {
     // Top face, the lower half of the bottom edge, the two sides.
     screen.draw_circle(Point{320, 200}, 150, -1, std::nullopt, std::nullopt, 0.5f);
     screen.draw_circle(Point{320, 230}, 150, -1, 3.141f, std::nullopt, 0.5f);
@@ -132,11 +142,70 @@ void draw_parameter_backdrop(Screen& screen, const PictureStore& pictures) {
     screen.draw_line(Point{470, 200}, Point{470, 230});
 
     // Dark grey checkerboard on the top face, light grey on the side band.
-    screen.flood_fill_tile(Point{320, 200}, tile_text({0, 0, 0, 170, 0, 0, 0, 85}), 15);
-    screen.flood_fill_tile(Point{320, 280}, pictures.checker_tile, 15);
+    screen.flood_fill_tile(Point{320, 200}, top_face_tile(), 15);
+    screen.flood_fill_tile(Point{320, 280}, side_tile, 15);
 
     // The diameter, overdrawn later by the parameter dialogue.
-    screen.draw_line(Point{170, 200}, Point{469, 200}, 14);
+    draw_diameter(screen);
+}
+
+// The pixels of the blank with the side band's usual tile: the rectangle
+// that holds every pixel it lights, and where that rectangle lies.  Drawn
+// once, on a screen of its own; every parameter entry then copies it.
+struct DrawnBlank {
+    Pixel top_left;
+    Image pixels;
+};
+
+const DrawnBlank& drawn_blank() {
+    static const DrawnBlank blank = [] {
+        struct Unseen : Display, KeySource, ToneSink {
+            void present(const Frame&) override {}
+            std::string poll_key() override { return {}; }
+            void play_tone(float, float) override {}
+        } unseen;
+        // On the heap: a screen is too large for a small stack.
+        const auto screen = std::make_unique<Screen>(unseen, unseen, unseen);
+        screen->set_mode(12);
+        screen->set_colour(15);
+        set_backdrop_window(*screen);
+        draw_blank(*screen, side_band_tile());
+        screen->reset_world_window();
+        int x0 = Screen::width_px, y0 = screen->height_px(), x1 = -1, y1 = -1;
+        for (int y = 0; y < screen->height_px(); ++y)
+            for (int x = 0; x < Screen::width_px; ++x)
+                if (screen->pixel(Pixel{x, y}) != 0) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+        const Point from{static_cast<float>(x0), static_cast<float>(y0)};
+        const Point to{static_cast<float>(x1), static_cast<float>(y1)};
+        return DrawnBlank{Pixel{x0, y0}, screen->grab_image(from, to)};
+    }();
+    return blank;
+}
+
+}  // namespace
+
+void draw_parameter_backdrop(Screen& screen, const PictureStore& pictures) {
+    screen.set_mode(12);
+    screen.clear();
+    screen.set_colour(15);
+    if (pictures.checker_tile == side_band_tile()) {
+        // The same pixels as drawing it: a cleared screen takes the drawn
+        // rectangle whole.  The diameter drawn again over its own pixels
+        // leaves the last point where the drawing leaves it.
+        const DrawnBlank& blank = drawn_blank();
+        screen.put_image(Point{static_cast<float>(blank.top_left.x), static_cast<float>(blank.top_left.y)},
+                         blank.pixels, 3);
+        set_backdrop_window(screen);
+        draw_diameter(screen);
+    } else {
+        set_backdrop_window(screen);
+        draw_blank(screen, pictures.checker_tile);
+    }
     screen.set_colour(7);
 }
 
@@ -154,7 +223,7 @@ void show_readings_picture(Screen& screen, const PictureStore& pictures) {
         screen.set_palette(round_to_int(2.0L * f, 0, 15), colour);
     }
 
-    screen.put_image(Point{170, 0}, pictures.mask_image, 4);
+    if (pictures.mask_image) screen.put_image(Point{170, 0}, *pictures.mask_image, 4);
     screen.set_colour(9);
 }
 

@@ -3,15 +3,17 @@
 // and the mask shown in greys behind the readings entry.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "screen/screen.h"
 
 namespace knifeedge {
 
-// Made once by draw_intro_picture and kept for the whole run.
+// Made once by draw_intro_picture and kept for the whole run.  The mask is
+// the stored one, shared by every run (none before draw_intro_picture).
 struct PictureStore {
-    Image mask_image;
+    std::shared_ptr<const Image> mask_image;
     std::string checker_tile;
 };
 
@@ -25,8 +27,8 @@ void draw_intro_picture(Screen& screen, PictureStore& pictures);
 // mask (stored_mask.cpp, written by tools/make_mask_image.cpp) is made
 // from it.
 Image draw_mask_image(Screen& screen);
-// The mask as stored.
-Image stored_mask_image();
+// The mask as stored, unpacked once.
+std::shared_ptr<const Image> stored_mask_image();
 void draw_parameter_backdrop(Screen& screen, const PictureStore& pictures);
 void show_readings_picture(Screen& screen, const PictureStore& pictures);
 

@@ -41,6 +41,7 @@ void Screen::clear_pixels() {
                   attrs_.begin() + static_cast<std::ptrdiff_t>(dirty_end_row_) * width_px, std::uint8_t{0});
     dirty_first_row_ = max_height_px;
     dirty_end_row_ = 0;
+    row_end_x_.fill(0);
 }
 
 void Screen::set_colour(int attr) {

@@ -151,14 +151,19 @@ private:
     static constexpr std::uint64_t still_drawing_interval_mask = 63;
     void clear_pixels();
     // Rows first..last (clipped to the framebuffer) may now hold pixels
-    // other than 0.  Every write to the pixels names its rows here first.
-    void mark_rows(std::int64_t first, std::int64_t last) {
+    // other than 0, in columns below end_x (of the text rows they cross).
+    // Every write to the pixels names its rows here first.
+    void mark_rows(std::int64_t first, std::int64_t last, int end_x = width_px) {
         if (first < 0) first = 0;
         if (last > max_height_px - 1) last = max_height_px - 1;
         if (first > last) return;
         if (dirty_first_row_ > first) dirty_first_row_ = static_cast<int>(first);
         if (dirty_end_row_ < last + 1) dirty_end_row_ = static_cast<int>(last + 1);
+        for (auto row = static_cast<std::size_t>(first / text_row_px); row <= static_cast<std::size_t>(last / text_row_px);
+             ++row)
+            if (row_end_x_[row] < end_x) row_end_x_[row] = static_cast<std::int16_t>(end_x);
     }
+    static constexpr int text_row_px = 16;
 
     Display& display_;
     KeySource& keys_;
@@ -168,13 +173,18 @@ private:
     int foreground_ = 7;
     Cell cursor_{};
     Palette palette_ = default_palette;
-    std::array<std::uint8_t, width_px * max_height_px> attrs_{};
+    // Eight-byte aligned, as every row and every cell starts on a multiple
+    // of 8: the drawing stores whole words of pixels.
+    alignas(8) std::array<std::uint8_t, width_px * max_height_px> attrs_{};
     std::uint64_t generation_ = 1;
     bool reading_line_ = false;  // input_number waits for the keys of a line
     // Outside rows [dirty_first_row_, dirty_end_row_) every pixel is 0: a
     // clear passes over these rows only, and none when nothing was drawn.
     int dirty_first_row_ = max_height_px;
     int dirty_end_row_ = 0;
+    // In each text row's 16 pixel rows, every pixel from column
+    // row_end_x_[row] on is 0: a scroll moves no more of a row than this.
+    std::array<std::int16_t, max_height_px / text_row_px> row_end_x_{};
 
     struct WorldWindow {
         bool on = false;

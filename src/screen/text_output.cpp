@@ -33,15 +33,36 @@ struct RowMasks {
 };
 constexpr RowMasks row_masks;
 
-void store_row(std::uint8_t* row, std::uint64_t mask, std::uint8_t fg) {
-    const std::uint64_t pixels = mask & (fg * 0x0101010101010101ULL);
-    std::memcpy(row, &pixels, sizeof pixels);
+// Every glyph's sixteen rows as their masks: a row of a cell is then one
+// load and one store.  Made from the font when the program starts (the
+// font's table is constant, filled in before any of this runs).
+using GlyphMasks = std::array<std::uint64_t, cell_height_px>;
+const std::array<GlyphMasks, 256> glyph_masks = [] {
+    std::array<GlyphMasks, 256> masks{};
+    for (std::size_t code = 0; code < masks.size(); ++code)
+        for (std::size_t dy = 0; dy < cell_height_px; ++dy) masks[code][dy] = row_masks.of[cp437_font[code][dy]];
+    return masks;
+}();
+
+// The glyph of `code` in attribute fg over the whole cell whose top-left
+// pixel is `cell`, eight-byte aligned.
+void draw_glyph(std::uint8_t* cell, std::uint8_t code, std::uint8_t fg) {
+    const GlyphMasks& masks = glyph_masks[code];
+    const std::uint64_t colour = fg * 0x0101010101010101ULL;
+    for (std::size_t dy = 0; dy < cell_height_px; ++dy, cell += Screen::width_px) {
+        const std::uint64_t pixels = masks[dy] & colour;
+        std::memcpy(__builtin_assume_aligned(cell, sizeof pixels), &pixels, sizeof pixels);
+    }
 }
 
 }  // namespace
 
 void Screen::print_text(std::string_view utf8, Ending ending) {
-    const std::string text = to_cp437(utf8);
+    // ASCII is its own code page 437: most texts go on as they are.
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::string converted;
+    if (!ascii) converted = to_cp437(utf8);
+    const std::string_view text = ascii ? utf8 : std::string_view(converted);
     const auto length = static_cast<long>(text.size());
     // A text that does not fit in the rest of the line starts on the next.
     if (cursor_.col > 1 && cursor_.col + length - 1 > columns) new_line();
@@ -50,20 +71,32 @@ void Screen::print_text(std::string_view utf8, Ending ending) {
 }
 
 void Screen::put_chars(std::string_view cp437) {
-    for (char c : cp437) put_char(static_cast<std::uint8_t>(c));
+    const auto fg = static_cast<std::uint8_t>(foreground_);
+    std::size_t next = 0;
+    while (next < cp437.size()) {
+        if (cursor_.col > columns) new_line();
+        // The characters that go on this row, placed as put_char places them.
+        const auto count = std::min(cp437.size() - next, static_cast<std::size_t>(columns + 1 - cursor_.col));
+        const int x0 = (cursor_.col - 1) * cell_width_px;
+        const int y0 = (cursor_.row - 1) * cell_height_px;
+        mark_rows(y0, y0 + cell_height_px - 1, x0 + cell_width_px * static_cast<int>(count));
+        std::uint8_t* cell = attrs_.data() + static_cast<std::size_t>(y0) * width_px + static_cast<std::size_t>(x0);
+        for (std::size_t k = 0; k < count; ++k, cell += cell_width_px) {
+            draw_glyph(cell, static_cast<std::uint8_t>(cp437[next + k]), fg);
+            ++cursor_.col;
+            touch();
+        }
+        next += count;
+    }
 }
 
 void Screen::put_char(std::uint8_t code) {
     if (cursor_.col > columns) new_line();
-    const Glyph& glyph = cp437_font[code];
-    const auto fg = static_cast<std::uint8_t>(foreground_);
     const int x0 = (cursor_.col - 1) * cell_width_px;
     const int y0 = (cursor_.row - 1) * cell_height_px;
-    mark_rows(y0, y0 + cell_height_px - 1);
-    for (int dy = 0; dy < cell_height_px; ++dy) {
-        std::uint8_t* row = attrs_.data() + static_cast<std::size_t>(y0 + dy) * width_px + x0;
-        store_row(row, row_masks.of[glyph[static_cast<std::size_t>(dy)]], fg);
-    }
+    mark_rows(y0, y0 + cell_height_px - 1, x0 + cell_width_px);
+    draw_glyph(attrs_.data() + static_cast<std::size_t>(y0) * width_px + static_cast<std::size_t>(x0), code,
+               static_cast<std::uint8_t>(foreground_));
     ++cursor_.col;
     touch();
 }
@@ -81,15 +114,41 @@ void Screen::new_line() {
     // Above the first pixel row drawn on since the last clear all is 0, so
     // the rows from the one above it down are all that move.
     const int first_moved = std::max(0, dirty_first_row_ / cell_height_px - 1);
-    mark_rows(static_cast<std::int64_t>(first_moved) * cell_height_px, (last - 1) * cell_height_px - 1);
+    mark_rows(static_cast<std::int64_t>(first_moved) * cell_height_px, (last - 1) * cell_height_px - 1, 0);
     // One text row at a time, each copied onto the row above it: the two
     // never overlap, so a plain memcpy does it (the sanitizer builds copy a
     // memmove byte by byte, and scrolling is most of a long dialogue's work).
-    for (int row = first_moved; row + 2 < last; ++row)
-        std::memcpy(base + row_bytes * static_cast<std::size_t>(row), base + row_bytes * static_cast<std::size_t>(row + 1),
-                    row_bytes);
-    std::fill(base + row_bytes * static_cast<std::size_t>(last - 2), base + row_bytes * static_cast<std::size_t>(last - 1),
-              std::uint8_t{0});
+    // Of a row whose pixels are 0 from some column on, only the columns
+    // before it are copied, word by word on each pixel row: in the
+    // sanitizer builds a call of memcpy costs more than a short row.
+    for (int row = first_moved; row + 2 < last; ++row) {
+        const auto to = static_cast<std::size_t>(row);
+        std::uint8_t* const dst = base + row_bytes * to;
+        const std::uint8_t* const src = dst + row_bytes;
+        const auto moved_px = static_cast<std::size_t>(std::max(row_end_x_[to], row_end_x_[to + 1]));
+        if (8 * moved_px > width_px) {
+            std::memcpy(dst, src, row_bytes);
+        } else {
+            for (std::size_t y = 0; y < cell_height_px; ++y)
+                for (std::size_t x = 0; x < moved_px; x += sizeof(std::uint64_t)) {
+                    std::uint64_t word;
+                    std::memcpy(&word, src + y * width_px + x, sizeof word);
+                    std::memcpy(dst + y * width_px + x, &word, sizeof word);
+                }
+        }
+        row_end_x_[to] = row_end_x_[to + 1];
+    }
+    const auto blanked = static_cast<std::size_t>(last - 2);
+    std::uint8_t* const blank = base + row_bytes * blanked;
+    const auto blank_px = static_cast<std::size_t>(row_end_x_[blanked]);
+    if (8 * blank_px > width_px) {
+        std::fill(blank, blank + row_bytes, std::uint8_t{0});
+    } else {
+        constexpr std::uint64_t zero = 0;
+        for (std::size_t y = 0; y < cell_height_px; ++y)
+            for (std::size_t x = 0; x < blank_px; x += sizeof zero) std::memcpy(blank + y * width_px + x, &zero, sizeof zero);
+    }
+    row_end_x_[blanked] = 0;
     cursor_ = Cell{last - 1, 1};
     touch();
 }

@@ -16,7 +16,7 @@ struct Pictures : ::testing::Test, ScreenFixture {
 
     // Attribute of the kept mask at screen pixel (x, y) of the intro picture.
     int mask_at(int x, int y) const {
-        return pictures.mask_image.attrs.at(static_cast<std::size_t>((y - 50) * pictures.mask_image.width + (x - 170)));
+        return pictures.mask_image->attrs.at(static_cast<std::size_t>((y - 50) * pictures.mask_image->width + (x - 170)));
     }
     int pixel(int x, int y) const { return screen.pixel(Pixel{x, y}); }
     // The mask's attribute farthest right on a pixel row.
@@ -36,8 +36,8 @@ TEST_F(Pictures, IntroLeavesABlankTextScreenAndKeepsTheMask) {
     EXPECT_EQ(screen.palette(), default_palette);
 
     // Corners (170, 50) and (470, 350), both included.
-    EXPECT_EQ(pictures.mask_image.width, 301);
-    EXPECT_EQ(pictures.mask_image.height, 301);
+    EXPECT_EQ(pictures.mask_image->width, 301);
+    EXPECT_EQ(pictures.mask_image->height, 301);
     EXPECT_EQ(pictures.checker_tile, std::string("\x55\x55\x55\x00\xaa\xaa\xaa\x00", 8));
 }
 
@@ -46,9 +46,9 @@ TEST_F(Pictures, TheStoredMaskIsTheOneTheDrawingMakes) {
     // mask anew.
     const Image drawn = draw_mask_image(screen);
     EXPECT_EQ(screen.mode(), 12);
-    EXPECT_EQ(drawn.width, pictures.mask_image.width);
-    EXPECT_EQ(drawn.height, pictures.mask_image.height);
-    EXPECT_TRUE(drawn.attrs == pictures.mask_image.attrs) << "the stored mask differs from the drawn one";
+    EXPECT_EQ(drawn.width, pictures.mask_image->width);
+    EXPECT_EQ(drawn.height, pictures.mask_image->height);
+    EXPECT_TRUE(drawn.attrs == pictures.mask_image->attrs) << "the stored mask differs from the drawn one";
 }
 
 TEST_F(Pictures, MaskHoldsItsFieldsOpeningsOutlineAndBand) {

@@ -3,7 +3,9 @@
 // and a character replacing its whole cell.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "screen/screen.h"
 #include "test_platform.h"
@@ -101,6 +103,38 @@ TEST_F(TextGrid, ScrollingMovesThePixelsOfRows1To29) {
     EXPECT_EQ(screen.pixel(Pixel{3, 10}), 0);
     EXPECT_EQ(screen.pixel(Pixel{100, 470}), 5);
     EXPECT_EQ(screen.pixel(Pixel{100, 454}), 0);  // row 29 is freed
+}
+
+TEST_F(TextGrid, EveryScrollMovesTheWholePictureOfRows2To29UpOneRow) {
+    // Rows of text of every length, pixels far right of short text, and a
+    // row wider than the one it lands on and narrower than it, each
+    // scrolled over the others: after each scroll the framebuffer is the
+    // one before it with pixel rows 16..463 moved up by 16, row 29 blank and
+    // row 30 as it was.
+    for (int r = 1; r <= 30; ++r) {
+        screen.move_cursor(r, 1);
+        screen.print_text(std::string(static_cast<std::size_t>(r * 37 % 81), static_cast<char>('A' + r % 26)), Ending::stay);
+    }
+    screen.plot(Pixel{600, 16 * 6 + 3}, 9);
+    screen.pixel_line(Pixel{0, 16 * 9 + 15}, Pixel{639, 16 * 9 + 15}, 3);
+    screen.plot(Pixel{639, 16 * 12}, 11);
+    for (int scroll = 0; scroll < 31; ++scroll) {
+        const Frame before_frame = screen.frame();
+        const std::vector<std::uint8_t> before(before_frame.attrs, before_frame.attrs + 640 * 480);
+        screen.move_cursor(29, 1);
+        screen.new_line();
+        const std::uint8_t* after = screen.frame().attrs;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const int expected = y < 448 ? before[static_cast<std::size_t>((y + 16) * 640 + x)]
+                                     : y < 464 ? 0
+                                               : before[static_cast<std::size_t>(y * 640 + x)];
+                ASSERT_EQ(after[y * 640 + x], expected) << "scroll " << scroll << " at " << x << "," << y;
+            }
+        // Every few scrolls a long or a short text lands on row 28.
+        screen.move_cursor(28, 1);
+        screen.print_text(std::string(scroll % 3 == 0 ? 79 : 2, 'z'), Ending::stay);
+    }
 }
 
 TEST_F(TextGrid, LinesBeforeRow29DoNotScroll) {
