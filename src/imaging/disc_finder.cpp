@@ -70,18 +70,29 @@ GreyImage smoothed(const GreyImage& image) {
     constexpr float kernel[5] = {1 / 16.f, 4 / 16.f, 6 / 16.f, 4 / 16.f, 1 / 16.f};
     const int w = image.width_px, h = image.height_px;
     GreyImage across(w, h), down(w, h);
-    for (int y = 0; y < h; ++y)
+    // Away from the borders no index needs clamping.
+    for (int y = 0; y < h; ++y) {
+        const float* in = image.grey.data() + static_cast<std::size_t>(y) * w;
+        float* out = across.grey.data() + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
             float v = 0;
-            for (int t = -2; t <= 2; ++t) v += kernel[t + 2] * image.at(std::clamp(x + t, 0, w - 1), y);
-            across.at(x, y) = v;
+            if (x >= 2 && x + 2 < w)
+                for (int t = -2; t <= 2; ++t) v += kernel[t + 2] * in[x + t];
+            else
+                for (int t = -2; t <= 2; ++t) v += kernel[t + 2] * in[std::clamp(x + t, 0, w - 1)];
+            out[x] = v;
         }
-    for (int y = 0; y < h; ++y)
+    }
+    for (int y = 0; y < h; ++y) {
+        const float* rows[5];
+        for (int t = -2; t <= 2; ++t) rows[t + 2] = across.grey.data() + static_cast<std::size_t>(std::clamp(y + t, 0, h - 1)) * w;
+        float* out = down.grey.data() + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
             float v = 0;
-            for (int t = -2; t <= 2; ++t) v += kernel[t + 2] * across.at(x, std::clamp(y + t, 0, h - 1));
-            down.at(x, y) = v;
+            for (int t = 0; t < 5; ++t) v += kernel[t] * rows[t][x];
+            out[x] = v;
         }
+    }
     return down;
 }
 
@@ -158,6 +169,36 @@ std::optional<Circle> ransac_circle(const std::vector<EdgePoint>& all, const std
     const std::size_t step = std::max<std::size_t>(1, all.size() / 1000);
     for (std::size_t i = 0; i < all.size(); i += step) points.push_back(all[i]);
     constexpr double tolerance = 1.5, min_cos = 0.8;
+    // Whether a point counts for a circle: within `tolerance` of it and
+    // its gradient pointing inward.  Both are judged on squares first, with
+    // margins far above their rounding, and only a point on a margin takes
+    // the square root and the division, so that each point counts for a
+    // circle exactly when it would by the distance and the cosine.
+    struct Counter {
+        Circle c;
+        double fail_above, fail_below, pass_below, pass_above;  // squared distances
+        explicit Counter(const Circle& circle) : c(circle) {
+            const double margin = 1e-6 * (c.r + tolerance);
+            const double high = c.r + tolerance, low = c.r - tolerance;
+            fail_above = (high + margin) * (high + margin);
+            fail_below = low - margin > 0 ? (low - margin) * (low - margin) : -1;
+            pass_below = (high - margin) * (high - margin);
+            pass_above = low + margin > 0 ? (low + margin) * (low + margin) : -1;
+        }
+        bool counts(const EdgePoint& p) const {
+            const double dx = c.cx - p.x, dy = c.cy - p.y;
+            const double squared = dx * dx + dy * dy;
+            if (squared > fail_above || squared < fail_below) return false;
+            if (!(squared < pass_below && squared > pass_above) && !(std::abs(std::sqrt(squared) - c.r) < tolerance))
+                return false;
+            const double dot = dx * p.gx + dy * p.gy;
+            if (!(dot > 0)) return false;
+            const double bound = min_cos * min_cos * squared;
+            if (dot * dot > bound * (1 + 1e-9)) return true;
+            if (dot * dot < bound * (1 - 1e-9)) return false;
+            return points_inward(p, c, min_cos);
+        }
+    };
     Circle best;
     std::size_t best_count = 0;
     for (int trial = 0; trial < 2000; ++trial) {
@@ -169,11 +210,11 @@ std::optional<Circle> ransac_circle(const std::vector<EdgePoint>& all, const std
         if (!points_inward(a, *circle, min_cos) || !points_inward(b, *circle, min_cos) ||
             !points_inward(c, *circle, min_cos))
             continue;
+        // A circle that can no longer beat the best is given up.
+        const Counter counter(*circle);
         std::size_t count = 0;
-        for (const EdgePoint& p : points)
-            if (std::abs(distance_of(p.x - circle->cx, p.y - circle->cy) - circle->r) < tolerance &&
-                points_inward(p, *circle, min_cos))
-                ++count;
+        for (std::size_t i = 0; i < points.size() && count + (points.size() - i) > best_count; ++i)
+            if (counter.counts(points[i])) ++count;
         if (count > best_count && holds_the_light(*circle, bright)) {
             best_count = count;
             best = *circle;
@@ -186,9 +227,9 @@ std::optional<Circle> ransac_circle(const std::vector<EdgePoint>& all, const std
     // The best circle fitted to its own inliers, twice.
     for (int round = 0; round < 2; ++round) {
         std::vector<Fall> inliers;
+        const Counter counter(best);
         for (const EdgePoint& p : all)
-            if (std::abs(distance_of(p.x - best.cx, p.y - best.cy) - best.r) < tolerance && points_inward(p, best, min_cos))
-                inliers.push_back(Fall{p.x, p.y, 0, 1, 0});
+            if (counter.counts(p)) inliers.push_back(Fall{p.x, p.y, 0, 1, 0});
         if (inliers.size() < 12) break;
         const Circle refitted = fit_circle(inliers, best, false);
         if (!(refitted.r >= min_r && refitted.r <= max_r) || !holds_the_light(refitted, bright)) break;
@@ -211,21 +252,46 @@ std::vector<Fall> falls_along_rays(const GreyImage& image, const Circle& c, doub
         const double angle = 2 * std::numbers::pi * k / rays;
         const double ux = std::cos(angle), uy = std::sin(angle);
         const double start = c.r - band_px;
+        // A ray whose samples all lie a pixel or more inside the picture
+        // reads them unchecked: its ends' corners bound them.
+        bool inside = true;
+        for (const double r : {start, start + (samples - 1) * step})
+            for (const double t : {-1.0, 1.0}) {
+                const double x = c.cx + ux * r - uy * t, y = c.cy + uy * r + ux * t;
+                inside = inside && x >= 1 && y >= 1 && x < image.width_px - 2 && y < image.height_px - 2;
+            }
         for (int s = 0; s < samples; ++s) {
             const double r = start + s * step;
+            const double x = c.cx + ux * r, y = c.cy + uy * r;
+            // The three samples across the ray taken apart, then added in
+            // order.
+            float across[3];
+            if (inside)
+                for (int t = -1; t <= 1; ++t) across[t + 1] = sample_bilinear_inside(image, x - uy * t, y + ux * t);
+            else
+                for (int t = -1; t <= 1; ++t) across[t + 1] = sample_bilinear(image, x - uy * t, y + ux * t);
             double sum = 0;
-            for (int t = -1; t <= 1; ++t)
-                sum += sample_bilinear(image, c.cx + ux * r - uy * t, c.cy + uy * r + ux * t);
+            for (const float v : across) sum += v;
             profile[static_cast<std::size_t>(s)] = sum / 3;
         }
         for (int s = 0; s < samples; ++s) {
             double sum = 0, weight = 0;
-            for (int t = -2; t <= 2; ++t) {
-                const int i = s + t;
-                if (i < 0 || i >= samples) continue;
-                const double w = 3 - std::abs(t);
-                sum += w * profile[static_cast<std::size_t>(i)];
-                weight += w;
+            if (s >= 2 && s + 2 < samples) {
+                const double* p = profile.data() + s;
+                sum += 1.0 * p[-2];
+                sum += 2.0 * p[-1];
+                sum += 3.0 * p[0];
+                sum += 2.0 * p[1];
+                sum += 1.0 * p[2];
+                weight = 9;
+            } else {
+                for (int t = -2; t <= 2; ++t) {
+                    const int i = s + t;
+                    if (i < 0 || i >= samples) continue;
+                    const double w = 3 - std::abs(t);
+                    sum += w * profile[static_cast<std::size_t>(i)];
+                    weight += w;
+                }
             }
             smooth[static_cast<std::size_t>(s)] = sum / weight;
         }

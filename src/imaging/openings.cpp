@@ -39,9 +39,12 @@ Levels disc_levels(const GreyImage& image, const Disc& disc) {
                 values.push_back(image.at(x, y));
     Levels levels;
     if (values.empty()) return levels;
-    std::sort(values.begin(), values.end());
-    levels.dark = values[values.size() / 10];
-    const double bright = values[values.size() * 99 / 100];
+    const auto bright_at = values.begin() + static_cast<std::ptrdiff_t>(values.size() * 99 / 100);
+    std::nth_element(values.begin(), bright_at, values.end());
+    const double bright = *bright_at;
+    const auto dark_at = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 10);
+    std::nth_element(values.begin(), dark_at, bright_at);
+    levels.dark = *dark_at;
     levels.open = levels.dark + 0.25 * (bright - levels.dark);
     return levels;
 }
@@ -85,17 +88,26 @@ std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const Op
     const double axis = geometry.cut_angle_rad + (side < 0 ? std::numbers::pi : 0.0);
     const double ax = std::cos(axis), ay = std::sin(axis);
     const double cos_half = std::cos(half);
-    // The sector's bounding box, from points along its two arcs.
-    double left = disc.centre_x_px, right = left, top = disc.centre_y_px, bottom = top;
+    // The sector's bounding box: its four corners, points along its two
+    // arcs, and the outer arc's points furthest left, right, up and down
+    // where the sector holds them.
+    double left = disc.centre_x_px + outer * std::cos(axis - half), right = left;
+    double top = disc.centre_y_px + outer * std::sin(axis - half), bottom = top;
+    auto widen = [&](double x, double y) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    };
     for (int k = 0; k <= 16; ++k) {
         const double a = axis - half + 2 * half * k / 16;
-        for (const double r : {inner, outer}) {
-            const double x = disc.centre_x_px + r * std::cos(a), y = disc.centre_y_px + r * std::sin(a);
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
+        for (const double r : {inner, outer}) widen(disc.centre_x_px + r * std::cos(a), disc.centre_y_px + r * std::sin(a));
+    }
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const double a = quarter * std::numbers::pi / 2;
+        if (std::abs(std::remainder(a - axis, 2 * std::numbers::pi)) > half) continue;
+        const double ux = quarter == 0 ? 1 : (quarter == 2 ? -1 : 0), uy = quarter == 1 ? 1 : (quarter == 3 ? -1 : 0);
+        widen(disc.centre_x_px + outer * ux, disc.centre_y_px + outer * uy);
     }
     const int x0 = std::max(0, static_cast<int>(std::floor(left)) - 1);
     const int x1 = std::min(image.width_px - 1, static_cast<int>(std::ceil(right)) + 1);
@@ -111,8 +123,25 @@ std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const Op
         return std::pair<double, double>{x - 2 * along * ax, y - 2 * along * ay};
     };
     std::vector<std::pair<int, int>> pixels;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
+    // Each row is looked at only where it crosses the zone's ring (with a
+    // pixel to spare): left and right of the hole within the inner circle,
+    // or across the whole outer circle where the hole does not reach.
+    const double reach = outer + 1, hole = inner - 1;
+    for (int y = y0; y <= y1; ++y) {
+        const double row_dy = y - disc.centre_y_px;
+        if (!(row_dy * row_dy <= reach * reach)) continue;
+        const double outer_half = std::sqrt(reach * reach - row_dy * row_dy);
+        const double inner_half = hole > 0 && row_dy * row_dy < hole * hole ? std::sqrt(hole * hole - row_dy * row_dy) : 0;
+        const int left_from = std::max(x0, static_cast<int>(std::floor(disc.centre_x_px - outer_half)));
+        const int left_to = std::min(x1, static_cast<int>(std::ceil(disc.centre_x_px - inner_half)));
+        const int right_from = std::max(x0, static_cast<int>(std::floor(disc.centre_x_px + inner_half)));
+        const int right_to = std::min(x1, static_cast<int>(std::ceil(disc.centre_x_px + outer_half)));
+        const bool one_span = left_to + 1 >= right_from;
+        for (int x = left_from; x <= right_to; ++x) {
+            if (!one_span && x > left_to && x < right_from) {
+                x = right_from;
+                if (x > right_to) break;
+            }
             const double dx = x - disc.centre_x_px, dy = y - disc.centre_y_px;
             const double r = distance_of(dx, dy);
             if (r < inner || r > outer || r <= 0) continue;
@@ -123,6 +152,7 @@ std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const Op
             }
             pixels.emplace_back(x, y);
         }
+    }
     return pixels;
 }
 
@@ -163,9 +193,14 @@ bool looks_masked(const GreyImage& image, const Disc& disc) {
             if (distance_of(x - disc.centre_x_px, y - disc.centre_y_px) < 0.97 * disc.radius_px)
                 values.push_back(image.at(x, y));
     if (values.empty()) return false;
-    std::sort(values.begin(), values.end());
-    const double dark = values[values.size() / 20];
-    const double bright = values[values.size() * 95 / 100];
+    // Two ranks of the sorted values, the higher one first: the lower one
+    // then lies among the values before it.
+    const auto bright_at = values.begin() + static_cast<std::ptrdiff_t>(values.size() * 95 / 100);
+    std::nth_element(values.begin(), bright_at, values.end());
+    const double bright = *bright_at;
+    const auto dark_at = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 20);
+    std::nth_element(values.begin(), dark_at, bright_at);
+    const double dark = *dark_at;
     std::size_t lit = 0;
     for (const float v : values)
         if (v > dark + 0.2 * (bright - dark)) ++lit;
