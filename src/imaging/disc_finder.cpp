@@ -70,26 +70,40 @@ GreyImage smoothed(const GreyImage& image) {
     constexpr float kernel[5] = {1 / 16.f, 4 / 16.f, 6 / 16.f, 4 / 16.f, 1 / 16.f};
     const int w = image.width_px, h = image.height_px;
     GreyImage across(w, h), down(w, h);
-    // Away from the borders no index needs clamping.
+    // Each sum taken in the kernel's order; away from the borders no index
+    // needs clamping.
     for (int y = 0; y < h; ++y) {
         const float* in = image.grey.data() + static_cast<std::size_t>(y) * w;
         float* out = across.grey.data() + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
+            if (x >= 2 && x + 2 < w) {
+                const float* p = in + x;
+                float v = 0;
+                v += kernel[0] * p[-2];
+                v += kernel[1] * p[-1];
+                v += kernel[2] * p[0];
+                v += kernel[3] * p[1];
+                v += kernel[4] * p[2];
+                out[x] = v;
+                continue;
+            }
             float v = 0;
-            if (x >= 2 && x + 2 < w)
-                for (int t = -2; t <= 2; ++t) v += kernel[t + 2] * in[x + t];
-            else
-                for (int t = -2; t <= 2; ++t) v += kernel[t + 2] * in[std::clamp(x + t, 0, w - 1)];
+            for (int t = -2; t <= 2; ++t) v += kernel[t + 2] * in[std::clamp(x + t, 0, w - 1)];
             out[x] = v;
         }
     }
     for (int y = 0; y < h; ++y) {
         const float* rows[5];
         for (int t = -2; t <= 2; ++t) rows[t + 2] = across.grey.data() + static_cast<std::size_t>(std::clamp(y + t, 0, h - 1)) * w;
+        const float *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3], *r4 = rows[4];
         float* out = down.grey.data() + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
             float v = 0;
-            for (int t = 0; t < 5; ++t) v += kernel[t] * rows[t][x];
+            v += kernel[0] * r0[x];
+            v += kernel[1] * r1[x];
+            v += kernel[2] * r2[x];
+            v += kernel[3] * r3[x];
+            v += kernel[4] * r4[x];
             out[x] = v;
         }
     }

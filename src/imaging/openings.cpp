@@ -19,6 +19,30 @@ constexpr double degree = std::numbers::pi / 180;
 // the radius far more than across it.
 constexpr double ring_width_px = 2;
 
+// Every `step`th pixel of every `step`th row from (x0, y0) to (x1, y1),
+// row by row, that lies nearer the disc's centre than `share` of its
+// radius: each row only where it crosses the circle, and the square root
+// taken only where the squared distance is too near the limit to tell.
+template <class Visit>
+void inside_disc(const Disc& disc, double share, int step, int x0, int x1, int y0, int y1, Visit visit) {
+    const double limit = share * disc.radius_px, reach = limit + 1;
+    const double surely_inside = limit * limit * (1 - 1e-9), surely_outside = limit * limit * (1 + 1e-9);
+    for (int y = y0; y <= y1; y += step) {
+        const double dy = y - disc.centre_y_px;
+        if (!(dy * dy <= reach * reach)) continue;
+        const double half = std::sqrt(reach * reach - dy * dy);
+        const int from = std::max(x0, static_cast<int>(std::floor(disc.centre_x_px - half)));
+        const int to = std::min(x1, static_cast<int>(std::ceil(disc.centre_x_px + half)));
+        for (int x = x0 + (from - x0 + step - 1) / step * step; x <= to; x += step) {
+            const double dx = x - disc.centre_x_px;
+            const double squared = dx * dx + dy * dy;
+            if (squared > surely_outside) continue;
+            if (squared >= surely_inside && !(distance_of(dx, dy) < limit)) continue;
+            visit(x, y);
+        }
+    }
+}
+
 // The dark level of the mask and the level above which a mask's pixel
 // counts as open: a quarter of the way from the disc's darkest tenth to
 // its brightest.
@@ -33,10 +57,7 @@ Levels disc_levels(const GreyImage& image, const Disc& disc) {
     const int x1 = std::min(image.width_px - 1, static_cast<int>(disc.centre_x_px + disc.radius_px));
     const int y0 = std::max(0, static_cast<int>(disc.centre_y_px - disc.radius_px));
     const int y1 = std::min(image.height_px - 1, static_cast<int>(disc.centre_y_px + disc.radius_px));
-    for (int y = y0; y <= y1; y += step)
-        for (int x = x0; x <= x1; x += step)
-            if (distance_of(x - disc.centre_x_px, y - disc.centre_y_px) < 0.97 * disc.radius_px)
-                values.push_back(image.at(x, y));
+    inside_disc(disc, 0.97, step, x0, x1, y0, y1, [&](int x, int y) { values.push_back(image.at(x, y)); });
     Levels levels;
     if (values.empty()) return levels;
     const auto bright_at = values.begin() + static_cast<std::ptrdiff_t>(values.size() * 99 / 100);
@@ -56,15 +77,23 @@ double robust_mean(const std::vector<float>& values, const std::vector<int>& rin
     const float brightest = *std::max_element(values.begin(), values.end());
     int ring_count = 0;
     for (const int ring : rings) ring_count = std::max(ring_count, ring + 1);
-    std::vector<std::vector<float>> by_ring(static_cast<std::size_t>(ring_count));
-    for (std::size_t i = 0; i < values.size(); ++i) by_ring[static_cast<std::size_t>(rings[i])].push_back(values[i]);
+    // The values ring by ring in one buffer, each ring's in their order.
+    std::vector<std::size_t> first(static_cast<std::size_t>(ring_count) + 1, 0);
+    for (const int ring : rings) ++first[static_cast<std::size_t>(ring) + 1];
+    for (std::size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+    std::vector<float> by_ring(values.size());
+    {
+        std::vector<std::size_t> next(first.begin(), first.end() - 1);
+        for (std::size_t i = 0; i < values.size(); ++i) by_ring[next[static_cast<std::size_t>(rings[i])]++] = values[i];
+    }
     double sum = 0;
     std::size_t count = 0;
-    std::vector<float> deviations;
-    for (std::vector<float>& ring : by_ring) {
-        if (ring.empty()) continue;
-        const std::size_t n = ring.size();
-        std::vector<float> sorted(ring);
+    std::vector<float> sorted, deviations;
+    for (std::size_t k = 0; k + 1 < first.size(); ++k) {
+        const float* ring = by_ring.data() + first[k];
+        const std::size_t n = first[k + 1] - first[k];
+        if (n == 0) continue;
+        sorted.assign(ring, ring + n);
         std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n / 2), sorted.end());
         const double median = sorted[n / 2];
         deviations.resize(n);
@@ -73,7 +102,10 @@ double robust_mean(const std::vector<float>& values, const std::vector<int>& rin
         const double limit = std::max({4 * 1.4826 * static_cast<double>(deviations[n / 2]), 0.1 * std::abs(median),
                                        0.02 * static_cast<double>(brightest)});
         // An outlier counts as its ring's median: the ring keeps its area.
-        for (const float v : ring) sum += std::abs(v - median) <= limit ? static_cast<double>(v) : median;
+        for (std::size_t i = 0; i < n; ++i) {
+            const float v = ring[i];
+            sum += std::abs(v - median) <= limit ? static_cast<double>(v) : median;
+        }
         count += n;
     }
     return sum / static_cast<double>(count);
@@ -188,10 +220,7 @@ bool looks_masked(const GreyImage& image, const Disc& disc) {
     const int x1 = std::min(image.width_px - 1, static_cast<int>(disc.centre_x_px + disc.radius_px));
     const int y0 = std::max(0, static_cast<int>(disc.centre_y_px - disc.radius_px));
     const int y1 = std::min(image.height_px - 1, static_cast<int>(disc.centre_y_px + disc.radius_px));
-    for (int y = y0; y <= y1; y += step)
-        for (int x = x0; x <= x1; x += step)
-            if (distance_of(x - disc.centre_x_px, y - disc.centre_y_px) < 0.97 * disc.radius_px)
-                values.push_back(image.at(x, y));
+    inside_disc(disc, 0.97, step, x0, x1, y0, y1, [&](int x, int y) { values.push_back(image.at(x, y)); });
     if (values.empty()) return false;
     // Two ranks of the sorted values, the higher one first: the lower one
     // then lies among the values before it.
