@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -110,6 +111,21 @@ GreyImage smoothed(const GreyImage& image) {
     return down;
 }
 
+// The 99.5th percentile of `values` (the one at index n - 1 - n / 200 once
+// sorted): the least of the n / 200 + 1 largest, kept in a heap.
+float high_percentile(const std::vector<float>& values) {
+    const std::size_t keep = values.size() / 200 + 1;
+    std::vector<float> largest(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(keep));
+    std::make_heap(largest.begin(), largest.end(), std::greater<float>());
+    for (std::size_t i = keep; i < values.size(); ++i)
+        if (values[i] > largest.front()) {
+            std::pop_heap(largest.begin(), largest.end(), std::greater<float>());
+            largest.back() = values[i];
+            std::push_heap(largest.begin(), largest.end(), std::greater<float>());
+        }
+    return largest.front();
+}
+
 std::vector<EdgePoint> edge_points(const GreyImage& picture) {
     const GreyImage image = smoothed(picture);
     const int w = image.width_px, h = image.height_px;
@@ -125,10 +141,7 @@ std::vector<EdgePoint> edge_points(const GreyImage& picture) {
             gy[i] = sy;
             magnitude[i] = distance_of(sx, sy);
         }
-    std::vector<float> sorted(magnitude);
-    const std::size_t rank = sorted.size() - 1 - sorted.size() / 200;  // the 99.5th percentile
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(rank), sorted.end());
-    const float threshold = 0.25f * sorted[rank];
+    const float threshold = 0.25f * high_percentile(magnitude);
     std::vector<EdgePoint> points;
     if (!(threshold > 0)) return points;
     for (int y = 2; y + 2 < h; ++y)
@@ -151,10 +164,7 @@ Circle fit_circle(const std::vector<Fall>& points, Circle start, bool radius_fix
 // Up to 2000 of the picture's bright pixels (above half its 99.5th
 // percentile): all the light comes from the mirror, so the disc holds them.
 std::vector<EdgePoint> bright_points(const GreyImage& image) {
-    std::vector<float> sorted(image.grey);
-    const std::size_t rank = sorted.size() - 1 - sorted.size() / 200;
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(rank), sorted.end());
-    const float threshold = 0.5f * sorted[rank];
+    const float threshold = 0.5f * high_percentile(image.grey);
     std::vector<EdgePoint> points;
     for (int y = 0; y < image.height_px; ++y)
         for (int x = 0; x < image.width_px; ++x)
