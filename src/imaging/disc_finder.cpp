@@ -470,6 +470,24 @@ std::optional<Disc> refit_centre(const GreyImage& image, const Disc& start) {
     return fitted_to_rim(image, Circle{start.centre_x_px, start.centre_y_px, start.radius_px}, 6, 6, why, true);
 }
 
+std::optional<Disc> find_disc_near(const GreyImage& image, const Disc& near) {
+    if (image.width_px < 16 || image.height_px < 16 || !(near.radius_px > 0)) return std::nullopt;
+    const int largest = std::max(image.width_px, image.height_px);
+    const int factor = std::max(1, (largest + 399) / 400);
+    // The start is a fitted rim, not a coarse circle: every round looks
+    // as near it as find_disc's last two rounds do.
+    const double band = std::max(6.0, 1.5 * factor + 4);
+    std::string why;
+    auto fitted = fitted_to_rim(image, Circle{near.centre_x_px, near.centre_y_px, near.radius_px}, band, band, why);
+    if (!fitted) return std::nullopt;
+    const double moved = distance_of(fitted->centre_x_px - near.centre_x_px, fitted->centre_y_px - near.centre_y_px);
+    if (!(moved <= 3) || !(std::abs(fitted->radius_px - near.radius_px) <= 0.01 * near.radius_px)) return std::nullopt;
+    if (fitted->centre_x_px < 0 || fitted->centre_y_px < 0 || fitted->centre_x_px >= image.width_px ||
+        fitted->centre_y_px >= image.height_px)
+        return std::nullopt;
+    return fitted;
+}
+
 std::optional<Disc> find_disc(const GreyImage& image, std::string& why) {
     if (image.width_px < 16 || image.height_px < 16) {
         why = "the picture is too small to hold a mirror";

@@ -111,8 +111,13 @@ double robust_mean(const std::vector<float>& values, const std::vector<int>& rin
     return sum / static_cast<double>(count);
 }
 
-std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const OpeningGeometry& geometry,
-                                                const ZoneRadii& zone, int side) {
+namespace {
+
+// Each pixel of the opening, row by row, to `visit(x, y, r)` with its
+// distance r from the centre; `levels` are the disc's, for a mask.
+template <class Visit>
+void visit_opening(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone, int side,
+                   const Levels& levels, Visit visit) {
     const Disc& disc = geometry.disc;
     const double scale = disc.radius_px / geometry.mirror_radius_mm;
     const double inner = zone.inner_mm * scale, outer = zone.outer_mm * scale;
@@ -145,8 +150,6 @@ std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const Op
     const int x1 = std::min(image.width_px - 1, static_cast<int>(std::ceil(right)) + 1);
     const int y0 = std::max(0, static_cast<int>(std::floor(top)) - 1);
     const int y1 = std::min(image.height_px - 1, static_cast<int>(std::ceil(bottom)) + 1);
-    Levels levels;
-    if (geometry.physical_mask) levels = disc_levels(image, disc);
     // The mirror image across the knife's line: the component along the
     // cut changes sign.
     auto mirrored = [&](int x, int y) {
@@ -154,7 +157,6 @@ std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const Op
         const double along = dx * ax + dy * ay;
         return std::pair<double, double>{x - 2 * along * ax, y - 2 * along * ay};
     };
-    std::vector<std::pair<int, int>> pixels;
     // Each row is looked at only where it crosses the zone's ring (with a
     // pixel to spare): left and right of the hole within the inner circle,
     // or across the whole outer circle where the hole does not reach.
@@ -182,21 +184,33 @@ std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const Op
                 const auto [mx, my] = mirrored(x, y);
                 if (image.at(x, y) < levels.open && sample_bilinear(image, mx, my) < levels.open) continue;
             }
-            pixels.emplace_back(x, y);
+            visit(x, y, r);
         }
     }
+}
+
+}  // namespace
+
+std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const OpeningGeometry& geometry,
+                                                const ZoneRadii& zone, int side) {
+    const Levels levels = geometry.physical_mask ? disc_levels(image, geometry.disc) : Levels{};
+    std::vector<std::pair<int, int>> pixels;
+    visit_opening(image, geometry, zone, side, levels, [&](int x, int y, double) { pixels.emplace_back(x, y); });
     return pixels;
 }
 
 ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone) {
     ZoneOpenings openings;
+    // The mask's levels are the disc's, the same for both sides.
+    const Levels levels = geometry.physical_mask ? disc_levels(image, geometry.disc) : Levels{};
+    std::vector<float> values;
+    std::vector<int> rings;
     for (const int side : {-1, 1}) {
-        std::vector<float> values;
-        std::vector<int> rings;
+        values.clear();
+        rings.clear();
         const double inner_px = zone.inner_mm * geometry.disc.radius_px / geometry.mirror_radius_mm;
         const double rim_px = geometry.disc.radius_px, blur_px = geometry.disc.edge_blur_px;
-        for (const auto& [x, y] : opening_pixels(image, geometry, zone, side)) {
-            const double r = distance_of(x - geometry.disc.centre_x_px, y - geometry.disc.centre_y_px);
+        visit_opening(image, geometry, zone, side, levels, [&](int x, int y, double r) {
             // Next to the rim the blur has spread part of the pixel's light
             // over the dark beyond it: the share kept is that of a blurred
             // half-plane, and the pixel is divided by it.
@@ -205,7 +219,7 @@ ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geo
                 kept = std::max(0.3, 0.5 * std::erfc((r - rim_px) / (std::numbers::sqrt2 * blur_px)));
             values.push_back(static_cast<float>(image.at(x, y) / kept));
             rings.push_back(std::max(0, static_cast<int>((r - inner_px) / ring_width_px)));
-        }
+        });
         OpeningMeasure& measure = side < 0 ? openings.left : openings.right;
         measure.pixels = static_cast<int>(values.size());
         measure.mean = robust_mean(values, rings);

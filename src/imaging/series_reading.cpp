@@ -105,8 +105,11 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
     std::vector<Harmonic> harmonics;
     int masked_count = 0;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
+        // The pictures of a series are taken alike: each disc is looked
+        // for first where the last picture's was.
         std::string why;
-        const auto disc = find_disc(*pictures[i].image, why);
+        auto disc = i > 0 ? find_disc_near(*pictures[i].image, reading.pictures[i - 1].disc) : std::nullopt;
+        if (!disc) disc = find_disc(*pictures[i].image, why);
         if (!disc) {
             error = {static_cast<int>(i), "no disc found: " + why};
             return std::nullopt;
