@@ -3,8 +3,8 @@
 // diameter and zone radii in; each zone's reading, its standard error and
 // its balance curve out.
 //
-//   per picture: disc (disc_finder; a disc far smaller than the series'
-//   fitted again at the series' radius; behind a mask, one whose rim shows
+//   per picture: disc (disc_finder, first where the last picture's lay;
+//   a disc far smaller than the series' fitted again at the series' radius; behind a mask, one whose rim shows
 //   on one side only centred again with the radius of those that show both)
 //   -> knife direction over the series
 //   (knife_direction, unless given) -> each zone's two openings and their
