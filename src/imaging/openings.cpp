@@ -19,6 +19,45 @@ constexpr double degree = std::numbers::pi / 180;
 // the radius far more than across it.
 constexpr double ring_width_px = 2;
 
+// The k-th smallest of values[0, n), as std::nth_element finds it, by
+// quickselect with partitions that branch on no comparison: the few
+// hundred values of a ring are partitioned without the mispredictions
+// that make std::nth_element slow on them.  Reorders the values, the k
+// smallest first.
+float kth_smallest(float* values, std::size_t n, std::size_t k) {  // k < n
+    std::size_t low = 0, high = n;
+    // The values below, equal to and above the pivot, each step; past
+    // 64 steps (values ordered against the pivot's choice) the library's.
+    for (int steps = 0; high - low > 16; ++steps) {
+        if (steps == 64) {
+            std::nth_element(values + low, values + k, values + high);
+            return values[k];
+        }
+        const float a = values[low], b = values[low + (high - low) / 2], c = values[high - 1];
+        const float pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+        auto partition = [&](std::size_t from, auto goes_first) {
+            std::size_t split = from;
+            for (std::size_t i = from; i < high; ++i) {
+                const float v = values[i];
+                values[i] = values[split];
+                values[split] = v;
+                split += goes_first(v) ? 1 : 0;
+            }
+            return split;
+        };
+        const std::size_t below = partition(low, [&](float v) { return v < pivot; });
+        if (k < below) {
+            high = below;
+            continue;
+        }
+        const std::size_t equal = partition(below, [&](float v) { return !(pivot < v); });
+        if (k < equal) return pivot;
+        low = equal;
+    }
+    std::sort(values + low, values + high);
+    return values[k];
+}
+
 // Every `step`th pixel of every `step`th row from (x0, y0) to (x1, y1),
 // row by row, that lies nearer the disc's centre than `share` of its
 // radius: each row only where it crosses the circle, and the square root
@@ -60,12 +99,10 @@ Levels disc_levels(const GreyImage& image, const Disc& disc) {
     inside_disc(disc, 0.97, step, x0, x1, y0, y1, [&](int x, int y) { values.push_back(image.at(x, y)); });
     Levels levels;
     if (values.empty()) return levels;
-    const auto bright_at = values.begin() + static_cast<std::ptrdiff_t>(values.size() * 99 / 100);
-    std::nth_element(values.begin(), bright_at, values.end());
-    const double bright = *bright_at;
-    const auto dark_at = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 10);
-    std::nth_element(values.begin(), dark_at, bright_at);
-    levels.dark = *dark_at;
+    const std::size_t bright_at = values.size() * 99 / 100;
+    const double bright = kth_smallest(values.data(), values.size(), bright_at);
+    const std::size_t dark_at = values.size() / 10;
+    levels.dark = dark_at < bright_at ? kth_smallest(values.data(), bright_at, dark_at) : bright;
     levels.open = levels.dark + 0.25 * (bright - levels.dark);
     return levels;
 }
@@ -94,12 +131,11 @@ double robust_mean(const std::vector<float>& values, const std::vector<int>& rin
         const std::size_t n = first[k + 1] - first[k];
         if (n == 0) continue;
         sorted.assign(ring, ring + n);
-        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n / 2), sorted.end());
-        const double median = sorted[n / 2];
+        const double median = kth_smallest(sorted.data(), n, n / 2);
         deviations.resize(n);
         for (std::size_t i = 0; i < n; ++i) deviations[i] = static_cast<float>(std::abs(ring[i] - median));
-        std::nth_element(deviations.begin(), deviations.begin() + static_cast<std::ptrdiff_t>(n / 2), deviations.end());
-        const double limit = std::max({4 * 1.4826 * static_cast<double>(deviations[n / 2]), 0.1 * std::abs(median),
+        const double deviation = kth_smallest(deviations.data(), n, n / 2);
+        const double limit = std::max({4 * 1.4826 * deviation, 0.1 * std::abs(median),
                                        0.02 * static_cast<double>(brightest)});
         // An outlier counts as its ring's median: the ring keeps its area.
         for (std::size_t i = 0; i < n; ++i) {
@@ -238,12 +274,10 @@ bool looks_masked(const GreyImage& image, const Disc& disc) {
     if (values.empty()) return false;
     // Two ranks of the sorted values, the higher one first: the lower one
     // then lies among the values before it.
-    const auto bright_at = values.begin() + static_cast<std::ptrdiff_t>(values.size() * 95 / 100);
-    std::nth_element(values.begin(), bright_at, values.end());
-    const double bright = *bright_at;
-    const auto dark_at = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 20);
-    std::nth_element(values.begin(), dark_at, bright_at);
-    const double dark = *dark_at;
+    const std::size_t bright_at = values.size() * 95 / 100;
+    const double bright = kth_smallest(values.data(), values.size(), bright_at);
+    const std::size_t dark_at = values.size() / 20;
+    const double dark = dark_at < bright_at ? kth_smallest(values.data(), bright_at, dark_at) : bright;
     std::size_t lit = 0;
     for (const float v : values)
         if (v > dark + 0.2 * (bright - dark)) ++lit;
