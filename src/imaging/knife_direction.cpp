@@ -23,10 +23,13 @@ Harmonic shadow_harmonic(const GreyImage& image, const Disc& disc) {
         const int from = std::max(x0, static_cast<int>(std::floor(disc.centre_x_px - half)));
         const int to = std::min(x1, static_cast<int>(std::ceil(disc.centre_x_px + half)));
         for (int x = x0 + (from - x0 + step - 1) / step * step; x <= to; x += step) {
+            // A black pixel adds nothing: it is passed over before its
+            // square root and divisions.
+            const double v = image.at(x, y);
+            if (v == 0) continue;
             const double dx = x - disc.centre_x_px, dy = y - disc.centre_y_px;
             const double r = distance_of(dx, dy);
             if (r > limit || r <= 0) continue;
-            const double v = image.at(x, y);
             sum += v;
             sx += v * dx / r;
             sy += v * dy / r;

@@ -215,7 +215,10 @@ void visit_opening(const GreyImage& image, const OpeningGeometry& geometry, cons
             const double dx = x - disc.centre_x_px, dy = y - disc.centre_y_px;
             const double r = distance_of(dx, dy);
             if (r < inner || r > outer || r <= 0) continue;
-            if ((dx * ax + dy * ay) / r < cos_half) continue;
+            // Outside the sector's angle: judged without the division
+            // unless too near its edge to tell.
+            const double along = dx * ax + dy * ay, edge = cos_half * r;
+            if (along < edge - 1e-9 * r || (!(along > edge + 1e-9 * r) && along / r < cos_half)) continue;
             if (geometry.physical_mask) {
                 const auto [mx, my] = mirrored(x, y);
                 if (image.at(x, y) < levels.open && sample_bilinear(image, mx, my) < levels.open) continue;
@@ -241,6 +244,8 @@ ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geo
     const Levels levels = geometry.physical_mask ? disc_levels(image, geometry.disc) : Levels{};
     std::vector<float> values;
     std::vector<int> rings;
+    values.reserve(4096);
+    rings.reserve(4096);
     for (const int side : {-1, 1}) {
         values.clear();
         rings.clear();
