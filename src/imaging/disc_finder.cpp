@@ -272,9 +272,28 @@ std::vector<Fall> falls_along_rays(const GreyImage& image, const Circle& c, doub
     std::vector<Fall> falls;
     const int samples = static_cast<int>(std::ceil(2 * band_px / step)) + 1;
     std::vector<double> profile(static_cast<std::size_t>(samples)), smooth(profile.size());
+    // Every fit looks along the same 720 rays: their directions once.
+    struct Direction {
+        double angle, ux, uy;
+    };
+    static const std::vector<Direction> usual = [] {
+        std::vector<Direction> directions;
+        for (int k = 0; k < 720; ++k) {
+            const double angle = 2 * std::numbers::pi * k / 720;
+            directions.push_back({angle, std::cos(angle), std::sin(angle)});
+        }
+        return directions;
+    }();
     for (int k = 0; k < rays; ++k) {
-        const double angle = 2 * std::numbers::pi * k / rays;
-        const double ux = std::cos(angle), uy = std::sin(angle);
+        Direction direction;
+        if (rays == 720) {
+            direction = usual[static_cast<std::size_t>(k)];
+        } else {
+            direction.angle = 2 * std::numbers::pi * k / rays;
+            direction.ux = std::cos(direction.angle);
+            direction.uy = std::sin(direction.angle);
+        }
+        const double angle = direction.angle, ux = direction.ux, uy = direction.uy;
         const double start = c.r - band_px;
         // A ray whose samples all lie a pixel or more inside the picture
         // reads them unchecked: its ends' corners bound them.

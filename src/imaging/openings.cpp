@@ -258,7 +258,7 @@ ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geo
             double kept = 1;
             if (blur_px > 0 && r > rim_px - 4 * blur_px)
                 kept = std::max(0.3, 0.5 * std::erfc((r - rim_px) / (std::numbers::sqrt2 * blur_px)));
-            values.push_back(static_cast<float>(image.at(x, y) / kept));
+            values.push_back(kept == 1 ? image.at(x, y) : static_cast<float>(image.at(x, y) / kept));
             rings.push_back(std::max(0, static_cast<int>((r - inner_px) / ring_width_px)));
         });
         OpeningMeasure& measure = side < 0 ? openings.left : openings.right;
