@@ -27,9 +27,11 @@ constexpr double ring_width_px = 2;
 float kth_smallest(float* values, std::size_t n, std::size_t k) {  // k < n
     std::size_t low = 0, high = n;
     // The values below, equal to and above the pivot, each step; past
-    // 64 steps (values ordered against the pivot's choice) the library's.
+    // 64 steps (values ordered against the pivot's choice), or for many
+    // thousand values, where its two passes a step cost more than the
+    // mispredictions save, the library's.
     for (int steps = 0; high - low > 16; ++steps) {
-        if (steps == 64) {
+        if (steps == 64 || high - low > 4096) {
             std::nth_element(values + low, values + k, values + high);
             return values[k];
         }
