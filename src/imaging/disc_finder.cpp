@@ -501,6 +501,8 @@ std::optional<Disc> find_disc_near(const GreyImage& image, const Disc& near) {
     if (!fitted) return std::nullopt;
     const double moved = distance_of(fitted->centre_x_px - near.centre_x_px, fitted->centre_y_px - near.centre_y_px);
     if (!(moved <= 3) || !(std::abs(fitted->radius_px - near.radius_px) <= 0.01 * near.radius_px)) return std::nullopt;
+    // Rays that find no rim find noise, scattered over the band.
+    if (!(fitted->residual_rms_px <= std::max(0.5, 2 * near.residual_rms_px))) return std::nullopt;
     if (fitted->centre_x_px < 0 || fitted->centre_y_px < 0 || fitted->centre_x_px >= image.width_px ||
         fitted->centre_y_px >= image.height_px)
         return std::nullopt;

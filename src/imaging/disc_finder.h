@@ -39,7 +39,8 @@ std::optional<Disc> refit_disc(const GreyImage& image, const Disc& start, double
 // steepest falls near `near`'s circle, as find_disc fits them near its
 // coarse circle, without the search over the whole picture; nullopt when
 // the rim is not where `near` puts it (moved by more than 3 px or 1 % of
-// its radius), and find_disc is needed.
+// its radius, or the falls scattered about the circle by more than 0.5 px
+// and twice `near`'s), and find_disc is needed.
 std::optional<Disc> find_disc_near(const GreyImage& image, const Disc& near);
 
 // The disc's centre fitted again with its radius kept, to the steepest
