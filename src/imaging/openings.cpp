@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace knifeedge::imaging {
@@ -14,10 +15,6 @@ namespace knifeedge::imaging {
 namespace {
 
 constexpr double degree = std::numbers::pi / 180;
-
-// The rings an opening's outliers are judged in: the shadow changes along
-// the radius far more than across it.
-constexpr double ring_width_px = 2;
 
 // The dark level of the mask and the level above which a mask's pixel
 // counts as open: a quarter of the way from the disc's darkest tenth to
@@ -48,17 +45,18 @@ Levels disc_levels(const GreyImage& image, const Disc& disc) {
 
 }  // namespace
 
-double robust_mean(const std::vector<float>& values, const std::vector<int>& rings) {
-    if (values.empty()) return 0;
+std::vector<double> robust_ring_means(const std::vector<float>& values, const std::vector<int>& rings) {
+    std::vector<double> means;
+    if (values.empty()) return means;
     const float brightest = *std::max_element(values.begin(), values.end());
     int ring_count = 0;
     for (const int ring : rings) ring_count = std::max(ring_count, ring + 1);
     std::vector<std::vector<float>> by_ring(static_cast<std::size_t>(ring_count));
     for (std::size_t i = 0; i < values.size(); ++i) by_ring[static_cast<std::size_t>(rings[i])].push_back(values[i]);
-    double sum = 0;
-    std::size_t count = 0;
+    means.assign(by_ring.size(), std::numeric_limits<double>::quiet_NaN());
     std::vector<float> deviations;
-    for (std::vector<float>& ring : by_ring) {
+    for (std::size_t k = 0; k < by_ring.size(); ++k) {
+        const std::vector<float>& ring = by_ring[k];
         if (ring.empty()) continue;
         const std::size_t n = ring.size();
         std::vector<float> sorted(ring);
@@ -70,10 +68,21 @@ double robust_mean(const std::vector<float>& values, const std::vector<int>& rin
         const double limit = std::max({4 * 1.4826 * static_cast<double>(deviations[n / 2]), 0.1 * std::abs(median),
                                        0.02 * static_cast<double>(brightest)});
         // An outlier counts as its ring's median: the ring keeps its area.
-        for (const float v : ring) sum += std::abs(v - median) <= limit ? static_cast<double>(v) : median;
-        count += n;
+        double ring_sum = 0;
+        for (const float v : ring) ring_sum += std::abs(v - median) <= limit ? static_cast<double>(v) : median;
+        means[k] = ring_sum / static_cast<double>(n);
     }
-    return sum / static_cast<double>(count);
+    return means;
+}
+
+double area_weighted_mean(const std::vector<double>& ring_means, const std::vector<double>& ring_areas) {
+    double sum = 0, area = 0;
+    for (std::size_t k = 0; k < ring_means.size() && k < ring_areas.size(); ++k)
+        if (std::isfinite(ring_means[k])) {
+            sum += ring_means[k] * ring_areas[k];
+            area += ring_areas[k];
+        }
+    return area > 0 ? sum / area : 0;
 }
 
 std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const OpeningGeometry& geometry,
@@ -128,6 +137,20 @@ std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const Op
 
 ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone) {
     ZoneOpenings openings;
+    // The rings an opening's outliers are judged in, the shadow changing
+    // along the radius far more than across it.  An opening is an annular sector, a mask's window as well as a
+    // virtual one: each ring holds area in proportion to its radius.  The
+    // blur narrows the lit part of a mask's inner rings most (at the centre
+    // its window is a point), so each ring's level counts with the ring's
+    // area, not with the number of its pixels that show lit.
+    {
+        const double scale = geometry.disc.radius_px / geometry.mirror_radius_mm;
+        const double inner_px = zone.inner_mm * scale, outer_px = zone.outer_mm * scale;
+        for (int k = 0; inner_px + k * ring_width_px < outer_px; ++k) {
+            const double lo = inner_px + k * ring_width_px, hi = std::min(outer_px, lo + ring_width_px);
+            openings.ring_areas.push_back(hi * hi - lo * lo);
+        }
+    }
     for (const int side : {-1, 1}) {
         std::vector<float> values;
         std::vector<int> rings;
@@ -146,7 +169,7 @@ ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geo
         }
         OpeningMeasure& measure = side < 0 ? openings.left : openings.right;
         measure.pixels = static_cast<int>(values.size());
-        measure.mean = robust_mean(values, rings);
+        measure.mean = area_weighted_mean(robust_ring_means(values, rings), openings.ring_areas);
     }
     return openings;
 }

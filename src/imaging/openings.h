@@ -31,13 +31,17 @@ struct OpeningGeometry {
 inline constexpr double virtual_half_angle_deg = 20;
 inline constexpr double mask_search_half_angle_deg = 30;
 
+// The opening's rings, 2 px wide from the zone's inner radius outwards.
+inline constexpr double ring_width_px = 2;
+
 struct OpeningMeasure {
-    double mean = 0;     // the opening's robust mean brightness (robust_mean)
+    double mean = 0;  // the opening's mean brightness: its rings' robust means weighted by their areas
     int pixels = 0;
 };
 
 struct ZoneOpenings {
-    OpeningMeasure left, right;  // left: opposite the cut's direction
+    OpeningMeasure left, right;      // left: opposite the cut's direction
+    std::vector<double> ring_areas;  // each ring's area in the sector, in px^2 over the sector's half angle
 };
 
 // Each opening's pixel positions (x, y) for zone `zone` on `side` (-1 left,
@@ -48,15 +52,18 @@ std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const Op
 // Both openings of the zone measured.
 ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone);
 
-// The mean of an opening's pixels `values`, each in the ring `rings[i]`
-// (counted from 0 outwards), where a pixel further from its ring's median
-// than four robust standard deviations (1.4826 median absolute deviations),
-// a tenth of the median and a fiftieth of the brightest pixel counts as
-// that median: dust specks, hot pixels and stray mask edges go, the area of
-// every ring stays, and a shadow's gradient along the radius is kept
-// whole, so that two openings are equal where the light through them is.
-// 0 for none.
-double robust_mean(const std::vector<float>& values, const std::vector<int>& rings);
+// The mean of each ring of an opening's pixels `values`, each in the ring
+// `rings[i]` (counted from 0 outwards), where a pixel further from its
+// ring's median than four robust standard deviations (1.4826 median
+// absolute deviations), a tenth of the median and a fiftieth of the
+// brightest pixel counts as that median: dust specks, hot pixels and stray
+// mask edges go, the area of every ring stays, and a shadow's gradient
+// along the radius is kept whole, so that two openings are equal where the
+// light through them is.  NaN for a ring without pixels.
+std::vector<double> robust_ring_means(const std::vector<float>& values, const std::vector<int>& rings);
+
+// The finite ring means weighted by the rings' areas; 0 for none.
+double area_weighted_mean(const std::vector<double>& ring_means, const std::vector<double>& ring_areas);
 
 // True when the disc is mostly dark, as behind a Couder mask: less than a
 // third of its area is near the brightness of its lit tenth.

@@ -79,6 +79,26 @@ std::pair<double, double> flat_field_factors(const std::vector<ZoneOpenings>& op
     return {a, b};
 }
 
+double flat_field_ratio_uncertainty(const std::vector<ZoneOpenings>& openings) {
+    const auto [a, b] = flat_field_factors(openings);
+    double sll = 0, srr = 0, slr = 0, rss = 0;
+    for (const ZoneOpenings& o : openings) {
+        const double l = o.left.mean, r = o.right.mean;
+        sll += l * l;
+        srr += r * r;
+        slr += l * r;
+        rss += (a * l + b * r - 1) * (a * l + b * r - 1);
+    }
+    const double det = sll * srr - slr * slr;
+    if (openings.size() < 3 || !(det > 0) || !(a > 0) || !(b > 0)) return 0;
+    // The factors' covariance: the residual's variance times the inverse
+    // of the normal equations' matrix.
+    const double s2 = rss / static_cast<double>(openings.size() - 2);
+    const double var_a = s2 * srr / det, var_b = s2 * sll / det, cov = -s2 * slr / det;
+    const double var = var_a / (a * a) + var_b / (b * b) - 2 * cov / (a * b);
+    return var > 0 ? std::sqrt(var) : 0;
+}
+
 std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictures, const SeriesSetup& setup,
                                          SeriesError& error) {
     if (pictures.size() < 3) {
@@ -141,17 +161,26 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
 
     // Every zone's openings on every picture.
     std::vector<std::vector<ZoneOpenings>> measured(zones.size());
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
+    auto geometry_of = [&](std::size_t i, double shift_px, double grow_px) {
         OpeningGeometry geometry{reading.pictures[i].disc, mirror_radius_mm, reading.cut_angle_rad, reading.masked};
+        geometry.disc.centre_x_px += shift_px * std::cos(reading.cut_angle_rad);
+        geometry.disc.centre_y_px += shift_px * std::sin(reading.cut_angle_rad);
+        geometry.disc.radius_px += grow_px;
+        return geometry;
+    };
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const OpeningGeometry geometry = geometry_of(i, 0, 0);
         for (std::size_t z = 0; z < zones.size(); ++z)
             measured[z].push_back(measure_openings(*pictures[i].image, geometry, zones[z]));
     }
 
     // The balance curves, then the common sign of their slopes.
     std::vector<std::vector<BalancePoint>> curves(zones.size());
+    std::vector<std::pair<double, double>> factors(zones.size());
     int slope_votes = 0;
     for (std::size_t z = 0; z < zones.size(); ++z) {
-        const auto [a, b] = flat_field_factors(measured[z]);
+        factors[z] = flat_field_factors(measured[z]);
+        const auto [a, b] = factors[z];
         for (std::size_t i = 0; i < pictures.size(); ++i) {
             const double l = a * measured[z][i].left.mean, r = b * measured[z][i].right.mean;
             const double balance = l + r > 0 ? (l - r) / (l + r) : 0;
@@ -160,6 +189,56 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
         slope_votes += slope_sign_of(curves[z]);
     }
     const int slope_sign = slope_votes > 0 ? 1 : (slope_votes < 0 ? -1 : 0);
+
+    // The uncertainty of the discs' placement: their scatter about the
+    // series' median (one camera, one mirror), and no less than what each
+    // circle's fit leaves (its residual over the square root of its edge
+    // points).
+    auto spread_of = [&](auto value) {
+        std::vector<double> values;
+        for (const PictureFindings& p : reading.pictures) values.push_back(value(p.disc));
+        std::vector<double> sorted(values);
+        std::sort(sorted.begin(), sorted.end());
+        const double median = sorted[sorted.size() / 2];
+        double sum = 0, fit = 0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            sum += (values[i] - median) * (values[i] - median);
+            const Disc& d = reading.pictures[i].disc;
+            fit += d.residual_rms_px * d.residual_rms_px / std::max(1, d.edge_points);
+        }
+        return std::max(std::sqrt(sum / static_cast<double>(values.size())),
+                        std::sqrt(2 * fit / static_cast<double>(values.size())));
+    };
+    const double along_px = spread_of([&](const Disc& d) {
+        return d.centre_x_px * std::cos(reading.cut_angle_rad) + d.centre_y_px * std::sin(reading.cut_angle_rad);
+    });
+    const double radius_px = spread_of([](const Disc& d) { return d.radius_px; });
+    // Every zone's reading with the discs moved along the cut by
+    // `shift_px` and grown by `grow_px`: openings, flat field and fit again.
+    auto moved_readings = [&](double shift_px, double grow_px) {
+        std::vector<std::optional<double>> readings(zones.size());
+        std::vector<std::vector<ZoneOpenings>> again(zones.size());
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const OpeningGeometry geometry = geometry_of(i, shift_px, grow_px);
+            for (std::size_t z = 0; z < zones.size(); ++z)
+                again[z].push_back(measure_openings(*pictures[i].image, geometry, zones[z]));
+        }
+        for (std::size_t z = 0; z < zones.size(); ++z) {
+            const auto [a, b] = flat_field_factors(again[z]);
+            std::vector<BalancePoint> curve;
+            for (std::size_t i = 0; i < pictures.size(); ++i) {
+                const double l = a * again[z][i].left.mean, r = b * again[z][i].right.mean;
+                curve.push_back({pictures[i].knife_mm, l + r > 0 ? (l - r) / (l + r) : 0, false});
+            }
+            const BalanceFit fit = fit_balance(curve, slope_sign);
+            if (fit.bracketed) readings[z] = fit.reading_mm;
+        }
+        return readings;
+    };
+    std::vector<std::vector<std::optional<double>>> moved;
+    for (const auto& [shift, grow] : {std::pair{along_px, 0.0}, {-along_px, 0.0}, {0.0, radius_px}, {0.0, -radius_px}})
+        moved.push_back(moved_readings(shift, grow));
+
     double lowest = pictures[0].knife_mm, highest = pictures[0].knife_mm;
     for (const SeriesPicture& p : pictures) {
         lowest = std::min(lowest, p.knife_mm);
@@ -171,6 +250,25 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
         zone.radii = zones[z];
         zone.curve = curves[z];
         zone.fit = fit_balance(zone.curve, slope_sign);
+        // What the scatter about the fitted curve does not hold, as it is
+        // common to every point of the zone, joins the standard error: the
+        // change of the reading with the discs moved along the cut and
+        // grown, each by its uncertainty, and with the flat field's ratio
+        // changed by its own (a ratio changed by the factor 1 + e moves the
+        // balance by (1 - B^2) e / 2, e / 2 at the null).
+        if (zone.fit.bracketed && std::isfinite(zone.fit.standard_error_mm)) {
+            double common2 = 0;
+            for (std::size_t m = 0; m + 1 < moved.size(); m += 2) {
+                const auto& up = moved[m][z];
+                const auto& down = moved[m + 1][z];
+                if (up && down) common2 += 0.25 * (*up - *down) * (*up - *down);
+            }
+            if (zone.fit.slope_per_mm != 0) {
+                const double shift = 0.5 * flat_field_ratio_uncertainty(measured[z]) / zone.fit.slope_per_mm;
+                common2 += shift * shift;
+            }
+            zone.fit.standard_error_mm = std::sqrt(zone.fit.standard_error_mm * zone.fit.standard_error_mm + common2);
+        }
         if (!zone.fit.bracketed) {
             // Every balance on one side of zero: below the null when its sign
             // is against the slope's.
