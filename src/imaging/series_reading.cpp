@@ -55,6 +55,36 @@ void centre_on_both_sides(const std::vector<SeriesPicture>& pictures, SeriesRead
     }
 }
 
+double median_of(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// One camera held still, one mirror: when the pictures' discs stand within
+// half a pixel of the series' median disc (the median distance), that
+// disc is every picture's.  Each picture's own circle is fitted to the
+// part of the rim its knife leaves lit, and so moves with the knife by a
+// few tenths of a pixel, which the inner zones' balance, changing slowly
+// with the knife, turns into hundredths of a mm.
+void pool_discs(SeriesReading& reading) {
+    constexpr double still_px = 0.5;
+    std::vector<double> xs, ys, rs;
+    for (const PictureFindings& p : reading.pictures) {
+        xs.push_back(p.disc.centre_x_px);
+        ys.push_back(p.disc.centre_y_px);
+        rs.push_back(p.disc.radius_px);
+    }
+    const double x = median_of(xs), y = median_of(ys), r = median_of(rs);
+    std::vector<double> off;
+    for (std::size_t i = 0; i < xs.size(); ++i) off.push_back(distance_of(xs[i] - x, ys[i] - y));
+    if (!(median_of(off) < still_px)) return;
+    for (PictureFindings& p : reading.pictures) {
+        p.disc.centre_x_px = x;
+        p.disc.centre_y_px = y;
+        p.disc.radius_px = r;
+    }
+}
+
 }  // namespace
 
 std::pair<double, double> flat_field_factors(const std::vector<ZoneOpenings>& openings) {
@@ -158,6 +188,31 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
             disc = *again;
     }
     if (reading.masked) centre_on_both_sides(pictures, reading);
+    // The uncertainty of the discs' placement: their scatter about the
+    // series' median, before a common disc replaces them (each picture's
+    // error moves with its knife, and their median keeps much of it), and
+    // no less than what each circle's fit leaves (its residual over the
+    // square root of its edge points).
+    auto spread_of = [&](auto value) {
+        std::vector<double> values;
+        for (const PictureFindings& p : reading.pictures) values.push_back(value(p.disc));
+        std::vector<double> sorted(values);
+        std::sort(sorted.begin(), sorted.end());
+        const double median = sorted[sorted.size() / 2];
+        double sum = 0, fit = 0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            sum += (values[i] - median) * (values[i] - median);
+            const Disc& d = reading.pictures[i].disc;
+            fit += d.residual_rms_px * d.residual_rms_px / std::max(1, d.edge_points);
+        }
+        return std::max(std::sqrt(sum / static_cast<double>(values.size())),
+                        std::sqrt(2 * fit / static_cast<double>(values.size())));
+    };
+    const double along_px = spread_of([&](const Disc& d) {
+        return d.centre_x_px * std::cos(reading.cut_angle_rad) + d.centre_y_px * std::sin(reading.cut_angle_rad);
+    });
+    const double radius_px = spread_of([](const Disc& d) { return d.radius_px; });
+    pool_discs(reading);
 
     // Every zone's openings on every picture.
     std::vector<std::vector<ZoneOpenings>> measured(zones.size());
@@ -190,29 +245,6 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
     }
     const int slope_sign = slope_votes > 0 ? 1 : (slope_votes < 0 ? -1 : 0);
 
-    // The uncertainty of the discs' placement: their scatter about the
-    // series' median (one camera, one mirror), and no less than what each
-    // circle's fit leaves (its residual over the square root of its edge
-    // points).
-    auto spread_of = [&](auto value) {
-        std::vector<double> values;
-        for (const PictureFindings& p : reading.pictures) values.push_back(value(p.disc));
-        std::vector<double> sorted(values);
-        std::sort(sorted.begin(), sorted.end());
-        const double median = sorted[sorted.size() / 2];
-        double sum = 0, fit = 0;
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            sum += (values[i] - median) * (values[i] - median);
-            const Disc& d = reading.pictures[i].disc;
-            fit += d.residual_rms_px * d.residual_rms_px / std::max(1, d.edge_points);
-        }
-        return std::max(std::sqrt(sum / static_cast<double>(values.size())),
-                        std::sqrt(2 * fit / static_cast<double>(values.size())));
-    };
-    const double along_px = spread_of([&](const Disc& d) {
-        return d.centre_x_px * std::cos(reading.cut_angle_rad) + d.centre_y_px * std::sin(reading.cut_angle_rad);
-    });
-    const double radius_px = spread_of([](const Disc& d) { return d.radius_px; });
     // Every zone's reading with the discs moved along the cut by
     // `shift_px` and grown by `grow_px`: openings, flat field and fit again.
     auto moved_readings = [&](double shift_px, double grow_px) {

@@ -158,7 +158,7 @@ TEST(SeriesAccuracy, PhonePicturesReadWithStandardErrorsThatCoverTheErrors) {
     EXPECT_LE(coverage, 0.80);
 }
 
-// Not met yet: behind a mask the RMS error is about 0.007 mm, most of it
+// Not met yet: behind a mask the RMS error is about 0.006 mm, most of it
 // in the inner zones and owed to the vignetting; the same pictures without
 // it read within 0.003 mm.  Run with --gtest_also_run_disabled_tests.
 TEST(SeriesAccuracy, DISABLED_MaskedSeriesWithinFiveMicrometres) {
