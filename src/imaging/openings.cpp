@@ -110,15 +110,29 @@ std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const Op
     const int x1 = std::min(image.width_px - 1, static_cast<int>(std::ceil(right)) + 1);
     const int y0 = std::max(0, static_cast<int>(std::floor(top)) - 1);
     const int y1 = std::min(image.height_px - 1, static_cast<int>(std::ceil(bottom)) + 1);
+    // The windows are found where the series has lit them, when it says.
+    const GreyImage& light = geometry.window_light ? *geometry.window_light : image;
     Levels levels;
-    if (geometry.physical_mask) levels = disc_levels(image, disc);
+    if (geometry.physical_mask) levels = disc_levels(light, disc);
     // The mirror image across the knife's line: the component along the
     // cut changes sign.
-    auto mirrored = [&](int x, int y) {
+    auto mirrored = [&](double x, double y) {
         const double dx = x - disc.centre_x_px, dy = y - disc.centre_y_px;
         const double along = dx * ax + dy * ay;
         return std::pair<double, double>{x - 2 * along * ax, y - 2 * along * ay};
     };
+    // Lit on this side or on the other: the knife may darken one whole.
+    auto lit = [&](double x, double y) {
+        const auto [mx, my] = mirrored(x, y);
+        return sample_bilinear(light, x, y) >= levels.open || sample_bilinear(light, mx, my) >= levels.open;
+    };
+    // Within two blur widths of a window's side the blur mixes the mask's
+    // dark into the pixel, by a share that the shadow's brightness on
+    // either side of the edge sets: only the window's inside is measured,
+    // the pixels lit along the arc both ways that far past where the open
+    // level is crossed (a quarter of the way up a blurred edge, 0.7 blur
+    // widths outside the window's side) plus two widths.
+    const double inside_px = 2.7 * std::max(1.0, disc.edge_blur_px);
     std::vector<std::pair<int, int>> pixels;
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
@@ -127,8 +141,8 @@ std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const Op
             if (r < inner || r > outer || r <= 0) continue;
             if ((dx * ax + dy * ay) / r < cos_half) continue;
             if (geometry.physical_mask) {
-                const auto [mx, my] = mirrored(x, y);
-                if (image.at(x, y) < levels.open && sample_bilinear(image, mx, my) < levels.open) continue;
+                const double tx = -dy / r * inside_px, ty = dx / r * inside_px;
+                if (!lit(x, y) || !lit(x + tx, y + ty) || !lit(x - tx, y - ty)) continue;
             }
             pixels.emplace_back(x, y);
         }

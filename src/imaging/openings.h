@@ -4,7 +4,8 @@
 // virtual windows, arcs of +-20 degrees over the zone's radii; with a
 // physical Couder mask they are the mask's windows as the picture shows
 // them: the pixels of the same arcs (widened to +-30 degrees) that are lit
-// on either side of the cut, since the knife may darken one side whole.
+// on either side of the cut, since the knife may darken one side whole,
+// away from the windows' sides, where the blur mixes in the mask's dark.
 #pragma once
 
 #include <vector>
@@ -24,6 +25,10 @@ struct OpeningGeometry {
     double mirror_radius_mm = 0;  // the disc's radius on the glass
     double cut_angle_rad = 0;     // direction of the cut from the picture's +x (0 for a vertical knife)
     bool physical_mask = false;
+    // Where a mask's windows are looked for: a picture of the same size in
+    // which every window is lit (the brightest of a series), or null for
+    // the measured picture itself.
+    const GreyImage* window_light = nullptr;
 };
 
 // Half the angle an opening spans: the virtual window's, and the sector a

@@ -214,10 +214,31 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
     const double radius_px = spread_of([](const Disc& d) { return d.radius_px; });
     pool_discs(reading);
 
+    // Behind a mask with one disc for the series, the windows are found
+    // once, in the series' brightest light at each pixel: every window is
+    // lit there at some knife position, and every picture then measures
+    // the same pixels, whatever its shadow.
+    GreyImage window_light;
+    bool one_disc = true;
+    for (const PictureFindings& p : reading.pictures)
+        one_disc = one_disc && p.disc.centre_x_px == reading.pictures[0].disc.centre_x_px &&
+                   p.disc.centre_y_px == reading.pictures[0].disc.centre_y_px &&
+                   p.disc.radius_px == reading.pictures[0].disc.radius_px;
+    for (const SeriesPicture& p : pictures)
+        one_disc = one_disc && p.image->width_px == pictures[0].image->width_px &&
+                   p.image->height_px == pictures[0].image->height_px;
+    if (reading.masked && one_disc) {
+        window_light = *pictures[0].image;
+        for (const SeriesPicture& p : pictures)
+            for (std::size_t k = 0; k < window_light.grey.size(); ++k)
+                window_light.grey[k] = std::max(window_light.grey[k], p.image->grey[k]);
+    }
+
     // Every zone's openings on every picture.
     std::vector<std::vector<ZoneOpenings>> measured(zones.size());
     auto geometry_of = [&](std::size_t i, double shift_px, double grow_px) {
-        OpeningGeometry geometry{reading.pictures[i].disc, mirror_radius_mm, reading.cut_angle_rad, reading.masked};
+        OpeningGeometry geometry{reading.pictures[i].disc, mirror_radius_mm, reading.cut_angle_rad, reading.masked,
+                                 window_light.grey.empty() ? nullptr : &window_light};
         geometry.disc.centre_x_px += shift_px * std::cos(reading.cut_angle_rad);
         geometry.disc.centre_y_px += shift_px * std::sin(reading.cut_angle_rad);
         geometry.disc.radius_px += grow_px;

@@ -148,6 +148,12 @@ const std::vector<MirrorCase> five = {
 
 TEST(OpticsSeriesAccuracy, GeometricShadowgramsOfFiveMirrors) {
     Totals totals;
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers one series, for the memory's sake: the figure
+    // needs all five, in the optimised build.
+    read_case(five[0], false, totals);
+    GTEST_SKIP() << "the figure is checked in the optimised build";
+#endif
     for (const MirrorCase& c : five) read_case(c, false, totals);
     const Summary s = summary_of(totals, "optics library, geometric model, virtual windows");
     EXPECT_LE(s.rms, 0.005);

@@ -148,6 +148,14 @@ Figures figures(bool masked) {
 // zone of the ten series, holding the true error about as often as a
 // standard error should (68 % for a normal error).
 TEST(SeriesAccuracy, PhonePicturesReadWithStandardErrorsThatCoverTheErrors) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers one series of each kind, for the memory's sake:
+    // the figures need all ten, in the optimised build.
+    Outcome one;
+    read_one_series(mirrors()[0], false, one);
+    read_one_series(mirrors()[0], true, one);
+    GTEST_SKIP() << "the figures are checked in the optimised build";
+#endif
     const Figures open = figures(false);
     EXPECT_LE(open.rms_mm, 0.005);
     const Figures masked = figures(true);
@@ -158,9 +166,10 @@ TEST(SeriesAccuracy, PhonePicturesReadWithStandardErrorsThatCoverTheErrors) {
     EXPECT_LE(coverage, 0.80);
 }
 
-// Not met yet: behind a mask the RMS error is about 0.006 mm, most of it
-// in the inner zones and owed to the vignetting; the same pictures without
-// it read within 0.003 mm.  Run with --gtest_also_run_disabled_tests.
+// Not met yet: behind a mask the RMS error is 0.0053 mm here and 0.005 to
+// 0.007 mm over other noise and dust, most of it in the inner zones and on
+// the mirror with the turned edge.  Run with
+// --gtest_also_run_disabled_tests.
 TEST(SeriesAccuracy, DISABLED_MaskedSeriesWithinFiveMicrometres) {
     const Figures f = figures(true);
     EXPECT_LE(f.rms_mm, 0.005);
