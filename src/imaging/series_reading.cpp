@@ -232,6 +232,14 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
         for (const SeriesPicture& p : pictures)
             for (std::size_t k = 0; k < window_light.grey.size(); ++k)
                 window_light.grey[k] = std::max(window_light.grey[k], p.image->grey[k]);
+        // Behind a mask a picture's rim shows only through its lit outer
+        // windows, often on one side alone; in the brightest light it shows
+        // through all of them, and the series' disc is fitted there again.
+        const Disc& pooled = reading.pictures[0].disc;
+        if (const auto again = refit_disc(window_light, pooled, 3);
+            again && distance_of(again->centre_x_px - pooled.centre_x_px, again->centre_y_px - pooled.centre_y_px) < 1 &&
+            std::abs(again->radius_px - pooled.radius_px) < 1)
+            for (PictureFindings& p : reading.pictures) p.disc = *again;
     }
 
     // Every zone's openings on every picture.

@@ -6,7 +6,8 @@
 //   per picture: disc (disc_finder; a disc far smaller than the series'
 //   fitted again at the series' radius; behind a mask, one whose rim shows
 //   on one side only centred again with the radius of those that show both;
-//   the series' median disc for all when they agree within half a pixel)
+//   the series' median disc for all when they agree within half a pixel,
+//   behind a mask fitted again in the series' brightest light)
 //   -> knife direction over the series
 //   (knife_direction, unless given) -> each zone's two openings and their
 //   robust means (openings)

@@ -142,12 +142,12 @@ Figures figures(bool masked) {
     return f;
 }
 
-// Both kinds of window: the virtual windows' error within 5 micrometres,
-// every disc found and every zone bracketed behind the mask (the checks
-// inside read_one_series), and the standard errors, counted over every
-// zone of the ten series, holding the true error about as often as a
-// standard error should (68 % for a normal error).
-TEST(SeriesAccuracy, PhonePicturesReadWithStandardErrorsThatCoverTheErrors) {
+// Both kinds of window: the error within 5 micrometres, every disc found
+// and every zone bracketed (the checks inside read_one_series), and the
+// standard errors, counted over every zone of the ten series, holding the
+// true error about as often as a standard error should (68 % for a normal
+// error).
+TEST(SeriesAccuracy, PhonePicturesWithinFiveMicrometresAndStandardErrorsThatCoverTheErrors) {
 #if defined(__SANITIZE_ADDRESS__)
     // Under the sanitizers one series of each kind, for the memory's sake:
     // the figures need all ten, in the optimised build.
@@ -159,20 +159,12 @@ TEST(SeriesAccuracy, PhonePicturesReadWithStandardErrorsThatCoverTheErrors) {
     const Figures open = figures(false);
     EXPECT_LE(open.rms_mm, 0.005);
     const Figures masked = figures(true);
+    EXPECT_LE(masked.rms_mm, 0.005);
     const double coverage = static_cast<double>(open.covered + masked.covered) / (open.zones + masked.zones);
     std::printf("over all %d zones the SE covers the error in %.0f %% of zones\n", open.zones + masked.zones,
                 100 * coverage);
     EXPECT_GE(coverage, 0.55);
     EXPECT_LE(coverage, 0.80);
-}
-
-// Not met yet: behind a mask the RMS error is 0.0053 mm here and 0.005 to
-// 0.007 mm over other noise and dust, most of it in the inner zones and on
-// the mirror with the turned edge.  Run with
-// --gtest_also_run_disabled_tests.
-TEST(SeriesAccuracy, DISABLED_MaskedSeriesWithinFiveMicrometres) {
-    const Figures f = figures(true);
-    EXPECT_LE(f.rms_mm, 0.005);
 }
 
 }  // namespace
