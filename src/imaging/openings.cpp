@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace knifeedge::imaging {
@@ -14,10 +15,6 @@ namespace knifeedge::imaging {
 namespace {
 
 constexpr double degree = std::numbers::pi / 180;
-
-// The rings an opening's outliers are judged in: the shadow changes along
-// the radius far more than across it.
-constexpr double ring_width_px = 2;
 
 // The k-th smallest of values[0, n), as std::nth_element finds it, by
 // quickselect with partitions that branch on no comparison: the few
@@ -111,8 +108,9 @@ Levels disc_levels(const GreyImage& image, const Disc& disc) {
 
 }  // namespace
 
-double robust_mean(const std::vector<float>& values, const std::vector<int>& rings) {
-    if (values.empty()) return 0;
+std::vector<double> robust_ring_means(const std::vector<float>& values, const std::vector<int>& rings) {
+    std::vector<double> means;
+    if (values.empty()) return means;
     const float brightest = *std::max_element(values.begin(), values.end());
     int ring_count = 0;
     for (const int ring : rings) ring_count = std::max(ring_count, ring + 1);
@@ -125,8 +123,7 @@ double robust_mean(const std::vector<float>& values, const std::vector<int>& rin
         std::vector<std::size_t> next(first.begin(), first.end() - 1);
         for (std::size_t i = 0; i < values.size(); ++i) by_ring[next[static_cast<std::size_t>(rings[i])]++] = values[i];
     }
-    double sum = 0;
-    std::size_t count = 0;
+    means.assign(static_cast<std::size_t>(ring_count), std::numeric_limits<double>::quiet_NaN());
     std::vector<float> sorted, deviations;
     for (std::size_t k = 0; k + 1 < first.size(); ++k) {
         const float* ring = by_ring.data() + first[k];
@@ -140,13 +137,24 @@ double robust_mean(const std::vector<float>& values, const std::vector<int>& rin
         const double limit = std::max({4 * 1.4826 * deviation, 0.1 * std::abs(median),
                                        0.02 * static_cast<double>(brightest)});
         // An outlier counts as its ring's median: the ring keeps its area.
+        double ring_sum = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const float v = ring[i];
-            sum += std::abs(v - median) <= limit ? static_cast<double>(v) : median;
+            ring_sum += std::abs(v - median) <= limit ? static_cast<double>(v) : median;
         }
-        count += n;
+        means[k] = ring_sum / static_cast<double>(n);
     }
-    return sum / static_cast<double>(count);
+    return means;
+}
+
+double area_weighted_mean(const std::vector<double>& ring_means, const std::vector<double>& ring_areas) {
+    double sum = 0, area = 0;
+    for (std::size_t k = 0; k < ring_means.size() && k < ring_areas.size(); ++k)
+        if (std::isfinite(ring_means[k])) {
+            sum += ring_means[k] * ring_areas[k];
+            area += ring_areas[k];
+        }
+    return area > 0 ? sum / area : 0;
 }
 
 namespace {
@@ -188,13 +196,27 @@ void visit_opening(const GreyImage& image, const OpeningGeometry& geometry, cons
     const int x1 = std::min(image.width_px - 1, static_cast<int>(std::ceil(right)) + 1);
     const int y0 = std::max(0, static_cast<int>(std::floor(top)) - 1);
     const int y1 = std::min(image.height_px - 1, static_cast<int>(std::ceil(bottom)) + 1);
+    // The windows are found where the series has lit them, when it says.
+    const GreyImage& light = geometry.window_light ? *geometry.window_light : image;
     // The mirror image across the knife's line: the component along the
     // cut changes sign.
-    auto mirrored = [&](int x, int y) {
+    auto mirrored = [&](double x, double y) {
         const double dx = x - disc.centre_x_px, dy = y - disc.centre_y_px;
         const double along = dx * ax + dy * ay;
         return std::pair<double, double>{x - 2 * along * ax, y - 2 * along * ay};
     };
+    // Lit on this side or on the other: the knife may darken one whole.
+    auto lit = [&](double x, double y) {
+        const auto [mx, my] = mirrored(x, y);
+        return sample_bilinear(light, x, y) >= levels.open || sample_bilinear(light, mx, my) >= levels.open;
+    };
+    // Within two blur widths of a window's side the blur mixes the mask's
+    // dark into the pixel, by a share that the shadow's brightness on
+    // either side of the edge sets: only the window's inside is measured,
+    // the pixels lit along the arc both ways that far past where the open
+    // level is crossed (a quarter of the way up a blurred edge, 0.7 blur
+    // widths outside the window's side) plus two widths.
+    const double inside_px = 2.7 * std::max(1.0, disc.edge_blur_px);
     // Each row is looked at only where it crosses the zone's ring (with a
     // pixel to spare): left and right of the hole within the inner circle,
     // or across the whole outer circle where the hole does not reach.
@@ -222,8 +244,8 @@ void visit_opening(const GreyImage& image, const OpeningGeometry& geometry, cons
             const double along = dx * ax + dy * ay, edge = cos_half * r;
             if (along < edge - 1e-9 * r || (!(along > edge + 1e-9 * r) && along / r < cos_half)) continue;
             if (geometry.physical_mask) {
-                const auto [mx, my] = mirrored(x, y);
-                if (image.at(x, y) < levels.open && sample_bilinear(image, mx, my) < levels.open) continue;
+                const double tx = -dy / r * inside_px, ty = dx / r * inside_px;
+                if (!lit(x, y) || !lit(x + tx, y + ty) || !lit(x - tx, y - ty)) continue;
             }
             visit(x, y, r);
         }
@@ -234,7 +256,8 @@ void visit_opening(const GreyImage& image, const OpeningGeometry& geometry, cons
 
 std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const OpeningGeometry& geometry,
                                                 const ZoneRadii& zone, int side) {
-    const Levels levels = geometry.physical_mask ? disc_levels(image, geometry.disc) : Levels{};
+    const Levels levels =
+        geometry.physical_mask ? disc_levels(geometry.window_light ? *geometry.window_light : image, geometry.disc) : Levels{};
     std::vector<std::pair<int, int>> pixels;
     visit_opening(image, geometry, zone, side, levels, [&](int x, int y, double) { pixels.emplace_back(x, y); });
     return pixels;
@@ -242,12 +265,28 @@ std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const Op
 
 ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone) {
     ZoneOpenings openings;
-    // The mask's levels are the disc's, the same for both sides.
-    const Levels levels = geometry.physical_mask ? disc_levels(image, geometry.disc) : Levels{};
+    // The mask's levels are the disc's in the windows' light, the same for
+    // both sides.
+    const Levels levels =
+        geometry.physical_mask ? disc_levels(geometry.window_light ? *geometry.window_light : image, geometry.disc) : Levels{};
     std::vector<float> values;
     std::vector<int> rings;
     values.reserve(4096);
     rings.reserve(4096);
+    // The rings an opening's outliers are judged in, the shadow changing
+    // along the radius far more than across it.  An opening is an annular sector, a mask's window as well as a
+    // virtual one: each ring holds area in proportion to its radius.  The
+    // blur narrows the lit part of a mask's inner rings most (at the centre
+    // its window is a point), so each ring's level counts with the ring's
+    // area, not with the number of its pixels that show lit.
+    {
+        const double scale = geometry.disc.radius_px / geometry.mirror_radius_mm;
+        const double inner_px = zone.inner_mm * scale, outer_px = zone.outer_mm * scale;
+        for (int k = 0; inner_px + k * ring_width_px < outer_px; ++k) {
+            const double lo = inner_px + k * ring_width_px, hi = std::min(outer_px, lo + ring_width_px);
+            openings.ring_areas.push_back(hi * hi - lo * lo);
+        }
+    }
     for (const int side : {-1, 1}) {
         values.clear();
         rings.clear();
@@ -265,7 +304,7 @@ ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geo
         });
         OpeningMeasure& measure = side < 0 ? openings.left : openings.right;
         measure.pixels = static_cast<int>(values.size());
-        measure.mean = robust_mean(values, rings);
+        measure.mean = area_weighted_mean(robust_ring_means(values, rings), openings.ring_areas);
     }
     return openings;
 }

@@ -1,8 +1,8 @@
-// An opening's robust mean against the rule worked out here with sorted
-// copies: in each ring the median and the median absolute deviation, and
-// a value further from the median than the largest of four robust
-// deviations, a tenth of the median and a fiftieth of the brightest value
-// counted as the median.  Rings of one value to many thousand, values in
+// An opening's robust ring means against the rule worked out here with
+// sorted copies: in each ring the median and the median absolute
+// deviation, and a value further from the median than the largest of four
+// robust deviations, a tenth of the median and a fiftieth of the
+// brightest value counted as the median.  Rings of one value to many thousand, values in
 // few levels (as an 8-bit picture gives), all equal, in falling order and
 // with specks far off.
 #include <gtest/gtest.h>
@@ -17,10 +17,10 @@
 namespace knifeedge::imaging {
 namespace {
 
-double sorted_rule(const std::vector<float>& values, const std::vector<int>& rings) {
+std::vector<double> sorted_rule(const std::vector<float>& values, const std::vector<int>& rings) {
     const float brightest = *std::max_element(values.begin(), values.end());
     const int ring_count = *std::max_element(rings.begin(), rings.end()) + 1;
-    double sum = 0;
+    std::vector<double> means(static_cast<std::size_t>(ring_count), std::nan(""));
     for (int ring = 0; ring < ring_count; ++ring) {
         std::vector<float> members;
         for (std::size_t i = 0; i < values.size(); ++i)
@@ -34,12 +34,14 @@ double sorted_rule(const std::vector<float>& values, const std::vector<int>& rin
         std::sort(deviations.begin(), deviations.end());
         const double limit = std::max({4 * 1.4826 * deviations[deviations.size() / 2], 0.1 * std::abs(median),
                                        0.02 * static_cast<double>(brightest)});
+        double sum = 0;
         for (const float v : members) sum += std::abs(v - median) <= limit ? v : median;
+        means[static_cast<std::size_t>(ring)] = sum / static_cast<double>(members.size());
     }
-    return sum / static_cast<double>(values.size());
+    return means;
 }
 
-TEST(RobustMean, FollowsTheRuleRingByRing) {
+TEST(RobustRingMeans, FollowTheRuleRingByRing) {
     std::mt19937 random(11);
     struct Case {
         int rings, per_ring;
@@ -63,20 +65,29 @@ TEST(RobustMean, FollowsTheRuleRingByRing) {
         std::uniform_int_distribution<int> step(0, std::max(0, c.levels - 1));
         std::bernoulli_distribution is_speck(c.speck_share);
         for (int i = 0; i < c.rings * c.per_ring; ++i) {
-            const int ring = (i * 7) % c.rings;  // rings interleaved, as rows cross them
+            // Rings interleaved, as rows cross them; every third ring of
+            // the larger cases left empty.
+            int ring = (i * 5) % c.rings;
+            if (c.rings > 6 && ring % 3 == 2) ring = (ring + 1) % c.rings;
             float v = c.levels > 0 ? 90.0f + 4.0f * static_cast<float>(step(random)) : level(random) + 2.0f * ring;
             if (is_speck(random)) v = speck(random);
             values.push_back(v);
             rings.push_back(ring);
         }
         if (c.falling) std::sort(values.begin(), values.end(), std::greater<float>());
-        const double expected = sorted_rule(values, rings);
-        EXPECT_NEAR(robust_mean(values, rings), expected, 1e-9 * expected)
-            << c.rings << " rings of " << c.per_ring;
+        const std::vector<double> expected = sorted_rule(values, rings);
+        const std::vector<double> means = robust_ring_means(values, rings);
+        ASSERT_EQ(means.size(), expected.size()) << c.rings << " rings of " << c.per_ring;
+        for (std::size_t k = 0; k < means.size(); ++k) {
+            if (std::isnan(expected[k]))
+                EXPECT_TRUE(std::isnan(means[k])) << "empty ring " << k;
+            else
+                EXPECT_NEAR(means[k], expected[k], 1e-9 * expected[k]) << c.rings << " rings of " << c.per_ring << ", ring " << k;
+        }
     }
 }
 
-TEST(RobustMean, NoValuesMeanZero) { EXPECT_EQ(robust_mean({}, {}), 0); }
+TEST(RobustRingMeans, NoValuesNoRings) { EXPECT_TRUE(robust_ring_means({}, {}).empty()); }
 
 }  // namespace
 }  // namespace knifeedge::imaging
