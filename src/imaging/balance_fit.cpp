@@ -124,8 +124,10 @@ Zero zero_of(const std::vector<BalancePoint>& curve, const std::vector<int>& cho
     double variance = 0;
     for (int u = 0; u < 3; ++u)
         for (int w = 0; w < 3; ++w) variance += g[u] * inverse[u][w] * g[w];
-    if (slope != 0) zero.standard_error_mm = std::sqrt(s2 * variance) / std::abs(slope);
-    return zero;
+    // The curve's form is a choice too: the line's zero (the origin) and
+    // the cubic's differ by x0 where the S is lopsided, and that
+    // difference is part of the zero's uncertainty.
+    if (slope != 0) zero.standard_error_mm = std::sqrt(s2 * variance / (slope * slope) + x0 * x0);
     return zero;
 }
 

@@ -10,7 +10,9 @@
 // is the line's zero; its standard error comes from the scatter of the
 // points about the line (the delta method on the line's intercept and
 // slope), so that it holds the camera's noise, the JPEG's and the shadow's
-// own as they are, not as a model says.
+// own as they are, not as a model says; where a cubic is fitted, the
+// difference between its zero and the line's joins it, as the curve's form
+// is a choice too.
 #pragma once
 
 #include <optional>

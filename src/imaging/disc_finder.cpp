@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -70,19 +71,59 @@ GreyImage smoothed(const GreyImage& image) {
     constexpr float kernel[5] = {1 / 16.f, 4 / 16.f, 6 / 16.f, 4 / 16.f, 1 / 16.f};
     const int w = image.width_px, h = image.height_px;
     GreyImage across(w, h), down(w, h);
-    for (int y = 0; y < h; ++y)
+    // Each sum taken in the kernel's order; away from the borders no index
+    // needs clamping.
+    for (int y = 0; y < h; ++y) {
+        const float* in = image.grey.data() + static_cast<std::size_t>(y) * w;
+        float* out = across.grey.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < w; ++x) {
+            if (x >= 2 && x + 2 < w) {
+                const float* p = in + x;
+                float v = 0;
+                v += kernel[0] * p[-2];
+                v += kernel[1] * p[-1];
+                v += kernel[2] * p[0];
+                v += kernel[3] * p[1];
+                v += kernel[4] * p[2];
+                out[x] = v;
+                continue;
+            }
+            float v = 0;
+            for (int t = -2; t <= 2; ++t) v += kernel[t + 2] * in[std::clamp(x + t, 0, w - 1)];
+            out[x] = v;
+        }
+    }
+    for (int y = 0; y < h; ++y) {
+        const float* rows[5];
+        for (int t = -2; t <= 2; ++t) rows[t + 2] = across.grey.data() + static_cast<std::size_t>(std::clamp(y + t, 0, h - 1)) * w;
+        const float *r0 = rows[0], *r1 = rows[1], *r2 = rows[2], *r3 = rows[3], *r4 = rows[4];
+        float* out = down.grey.data() + static_cast<std::size_t>(y) * w;
         for (int x = 0; x < w; ++x) {
             float v = 0;
-            for (int t = -2; t <= 2; ++t) v += kernel[t + 2] * image.at(std::clamp(x + t, 0, w - 1), y);
-            across.at(x, y) = v;
+            v += kernel[0] * r0[x];
+            v += kernel[1] * r1[x];
+            v += kernel[2] * r2[x];
+            v += kernel[3] * r3[x];
+            v += kernel[4] * r4[x];
+            out[x] = v;
         }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float v = 0;
-            for (int t = -2; t <= 2; ++t) v += kernel[t + 2] * across.at(x, std::clamp(y + t, 0, h - 1));
-            down.at(x, y) = v;
-        }
+    }
     return down;
+}
+
+// The 99.5th percentile of `values` (the one at index n - 1 - n / 200 once
+// sorted): the least of the n / 200 + 1 largest, kept in a heap.
+float high_percentile(const std::vector<float>& values) {
+    const std::size_t keep = values.size() / 200 + 1;
+    std::vector<float> largest(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(keep));
+    std::make_heap(largest.begin(), largest.end(), std::greater<float>());
+    for (std::size_t i = keep; i < values.size(); ++i)
+        if (values[i] > largest.front()) {
+            std::pop_heap(largest.begin(), largest.end(), std::greater<float>());
+            largest.back() = values[i];
+            std::push_heap(largest.begin(), largest.end(), std::greater<float>());
+        }
+    return largest.front();
 }
 
 std::vector<EdgePoint> edge_points(const GreyImage& picture) {
@@ -100,10 +141,7 @@ std::vector<EdgePoint> edge_points(const GreyImage& picture) {
             gy[i] = sy;
             magnitude[i] = distance_of(sx, sy);
         }
-    std::vector<float> sorted(magnitude);
-    const std::size_t rank = sorted.size() - 1 - sorted.size() / 200;  // the 99.5th percentile
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(rank), sorted.end());
-    const float threshold = 0.25f * sorted[rank];
+    const float threshold = 0.25f * high_percentile(magnitude);
     std::vector<EdgePoint> points;
     if (!(threshold > 0)) return points;
     for (int y = 2; y + 2 < h; ++y)
@@ -126,10 +164,7 @@ Circle fit_circle(const std::vector<Fall>& points, Circle start, bool radius_fix
 // Up to 2000 of the picture's bright pixels (above half its 99.5th
 // percentile): all the light comes from the mirror, so the disc holds them.
 std::vector<EdgePoint> bright_points(const GreyImage& image) {
-    std::vector<float> sorted(image.grey);
-    const std::size_t rank = sorted.size() - 1 - sorted.size() / 200;
-    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(rank), sorted.end());
-    const float threshold = 0.5f * sorted[rank];
+    const float threshold = 0.5f * high_percentile(image.grey);
     std::vector<EdgePoint> points;
     for (int y = 0; y < image.height_px; ++y)
         for (int x = 0; x < image.width_px; ++x)
@@ -158,6 +193,36 @@ std::optional<Circle> ransac_circle(const std::vector<EdgePoint>& all, const std
     const std::size_t step = std::max<std::size_t>(1, all.size() / 1000);
     for (std::size_t i = 0; i < all.size(); i += step) points.push_back(all[i]);
     constexpr double tolerance = 1.5, min_cos = 0.8;
+    // Whether a point counts for a circle: within `tolerance` of it and
+    // its gradient pointing inward.  Both are judged on squares first, with
+    // margins far above their rounding, and only a point on a margin takes
+    // the square root and the division, so that each point counts for a
+    // circle exactly when it would by the distance and the cosine.
+    struct Counter {
+        Circle c;
+        double fail_above, fail_below, pass_below, pass_above;  // squared distances
+        explicit Counter(const Circle& circle) : c(circle) {
+            const double margin = 1e-6 * (c.r + tolerance);
+            const double high = c.r + tolerance, low = c.r - tolerance;
+            fail_above = (high + margin) * (high + margin);
+            fail_below = low - margin > 0 ? (low - margin) * (low - margin) : -1;
+            pass_below = (high - margin) * (high - margin);
+            pass_above = low + margin > 0 ? (low + margin) * (low + margin) : -1;
+        }
+        bool counts(const EdgePoint& p) const {
+            const double dx = c.cx - p.x, dy = c.cy - p.y;
+            const double squared = dx * dx + dy * dy;
+            if (squared > fail_above || squared < fail_below) return false;
+            if (!(squared < pass_below && squared > pass_above) && !(std::abs(std::sqrt(squared) - c.r) < tolerance))
+                return false;
+            const double dot = dx * p.gx + dy * p.gy;
+            if (!(dot > 0)) return false;
+            const double bound = min_cos * min_cos * squared;
+            if (dot * dot > bound * (1 + 1e-9)) return true;
+            if (dot * dot < bound * (1 - 1e-9)) return false;
+            return points_inward(p, c, min_cos);
+        }
+    };
     Circle best;
     std::size_t best_count = 0;
     for (int trial = 0; trial < 2000; ++trial) {
@@ -169,11 +234,11 @@ std::optional<Circle> ransac_circle(const std::vector<EdgePoint>& all, const std
         if (!points_inward(a, *circle, min_cos) || !points_inward(b, *circle, min_cos) ||
             !points_inward(c, *circle, min_cos))
             continue;
+        // A circle that can no longer beat the best is given up.
+        const Counter counter(*circle);
         std::size_t count = 0;
-        for (const EdgePoint& p : points)
-            if (std::abs(distance_of(p.x - circle->cx, p.y - circle->cy) - circle->r) < tolerance &&
-                points_inward(p, *circle, min_cos))
-                ++count;
+        for (std::size_t i = 0; i < points.size() && count + (points.size() - i) > best_count; ++i)
+            if (counter.counts(points[i])) ++count;
         if (count > best_count && holds_the_light(*circle, bright)) {
             best_count = count;
             best = *circle;
@@ -186,9 +251,9 @@ std::optional<Circle> ransac_circle(const std::vector<EdgePoint>& all, const std
     // The best circle fitted to its own inliers, twice.
     for (int round = 0; round < 2; ++round) {
         std::vector<Fall> inliers;
+        const Counter counter(best);
         for (const EdgePoint& p : all)
-            if (std::abs(distance_of(p.x - best.cx, p.y - best.cy) - best.r) < tolerance && points_inward(p, best, min_cos))
-                inliers.push_back(Fall{p.x, p.y, 0, 1, 0});
+            if (counter.counts(p)) inliers.push_back(Fall{p.x, p.y, 0, 1, 0});
         if (inliers.size() < 12) break;
         const Circle refitted = fit_circle(inliers, best, false);
         if (!(refitted.r >= min_r && refitted.r <= max_r) || !holds_the_light(refitted, bright)) break;
@@ -207,25 +272,69 @@ std::vector<Fall> falls_along_rays(const GreyImage& image, const Circle& c, doub
     std::vector<Fall> falls;
     const int samples = static_cast<int>(std::ceil(2 * band_px / step)) + 1;
     std::vector<double> profile(static_cast<std::size_t>(samples)), smooth(profile.size());
+    // Every fit looks along the same 720 rays: their directions once.
+    struct Direction {
+        double angle, ux, uy;
+    };
+    static const std::vector<Direction> usual = [] {
+        std::vector<Direction> directions;
+        for (int k = 0; k < 720; ++k) {
+            const double angle = 2 * std::numbers::pi * k / 720;
+            directions.push_back({angle, std::cos(angle), std::sin(angle)});
+        }
+        return directions;
+    }();
     for (int k = 0; k < rays; ++k) {
-        const double angle = 2 * std::numbers::pi * k / rays;
-        const double ux = std::cos(angle), uy = std::sin(angle);
+        Direction direction;
+        if (rays == 720) {
+            direction = usual[static_cast<std::size_t>(k)];
+        } else {
+            direction.angle = 2 * std::numbers::pi * k / rays;
+            direction.ux = std::cos(direction.angle);
+            direction.uy = std::sin(direction.angle);
+        }
+        const double angle = direction.angle, ux = direction.ux, uy = direction.uy;
         const double start = c.r - band_px;
+        // A ray whose samples all lie a pixel or more inside the picture
+        // reads them unchecked: its ends' corners bound them.
+        bool inside = true;
+        for (const double r : {start, start + (samples - 1) * step})
+            for (const double t : {-1.0, 1.0}) {
+                const double x = c.cx + ux * r - uy * t, y = c.cy + uy * r + ux * t;
+                inside = inside && x >= 1 && y >= 1 && x < image.width_px - 2 && y < image.height_px - 2;
+            }
         for (int s = 0; s < samples; ++s) {
             const double r = start + s * step;
+            const double x = c.cx + ux * r, y = c.cy + uy * r;
+            // The three samples across the ray taken apart, then added in
+            // order.
+            float across[3];
+            if (inside)
+                for (int t = -1; t <= 1; ++t) across[t + 1] = sample_bilinear_inside(image, x - uy * t, y + ux * t);
+            else
+                for (int t = -1; t <= 1; ++t) across[t + 1] = sample_bilinear(image, x - uy * t, y + ux * t);
             double sum = 0;
-            for (int t = -1; t <= 1; ++t)
-                sum += sample_bilinear(image, c.cx + ux * r - uy * t, c.cy + uy * r + ux * t);
+            for (const float v : across) sum += v;
             profile[static_cast<std::size_t>(s)] = sum / 3;
         }
         for (int s = 0; s < samples; ++s) {
             double sum = 0, weight = 0;
-            for (int t = -2; t <= 2; ++t) {
-                const int i = s + t;
-                if (i < 0 || i >= samples) continue;
-                const double w = 3 - std::abs(t);
-                sum += w * profile[static_cast<std::size_t>(i)];
-                weight += w;
+            if (s >= 2 && s + 2 < samples) {
+                const double* p = profile.data() + s;
+                sum += 1.0 * p[-2];
+                sum += 2.0 * p[-1];
+                sum += 3.0 * p[0];
+                sum += 2.0 * p[1];
+                sum += 1.0 * p[2];
+                weight = 9;
+            } else {
+                for (int t = -2; t <= 2; ++t) {
+                    const int i = s + t;
+                    if (i < 0 || i >= samples) continue;
+                    const double w = 3 - std::abs(t);
+                    sum += w * profile[static_cast<std::size_t>(i)];
+                    weight += w;
+                }
             }
             smooth[static_cast<std::size_t>(s)] = sum / weight;
         }
@@ -378,6 +487,26 @@ std::optional<Disc> refit_disc(const GreyImage& image, const Disc& start, double
 std::optional<Disc> refit_centre(const GreyImage& image, const Disc& start) {
     std::string why;
     return fitted_to_rim(image, Circle{start.centre_x_px, start.centre_y_px, start.radius_px}, 6, 6, why, true);
+}
+
+std::optional<Disc> find_disc_near(const GreyImage& image, const Disc& near) {
+    if (image.width_px < 16 || image.height_px < 16 || !(near.radius_px > 0)) return std::nullopt;
+    const int largest = std::max(image.width_px, image.height_px);
+    const int factor = std::max(1, (largest + 399) / 400);
+    // The start is a fitted rim, not a coarse circle: every round looks
+    // as near it as find_disc's last two rounds do.
+    const double band = std::max(6.0, 1.5 * factor + 4);
+    std::string why;
+    auto fitted = fitted_to_rim(image, Circle{near.centre_x_px, near.centre_y_px, near.radius_px}, band, band, why);
+    if (!fitted) return std::nullopt;
+    const double moved = distance_of(fitted->centre_x_px - near.centre_x_px, fitted->centre_y_px - near.centre_y_px);
+    if (!(moved <= 3) || !(std::abs(fitted->radius_px - near.radius_px) <= 0.01 * near.radius_px)) return std::nullopt;
+    // Rays that find no rim find noise, scattered over the band.
+    if (!(fitted->residual_rms_px <= std::max(0.5, 2 * near.residual_rms_px))) return std::nullopt;
+    if (fitted->centre_x_px < 0 || fitted->centre_y_px < 0 || fitted->centre_x_px >= image.width_px ||
+        fitted->centre_y_px >= image.height_px)
+        return std::nullopt;
+    return fitted;
 }
 
 std::optional<Disc> find_disc(const GreyImage& image, std::string& why) {

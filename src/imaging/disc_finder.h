@@ -34,6 +34,15 @@ std::optional<Disc> find_disc(const GreyImage& image, std::string& why);
 // circle, or nullopt when too few rays find one.
 std::optional<Disc> refit_disc(const GreyImage& image, const Disc& start, double band_px);
 
+// The disc of a picture taken as the one whose disc is `near` was (the
+// same camera, the mirror where it was to a few pixels): fitted to the
+// steepest falls near `near`'s circle, as find_disc fits them near its
+// coarse circle, without the search over the whole picture; nullopt when
+// the rim is not where `near` puts it (moved by more than 3 px or 1 % of
+// its radius, or the falls scattered about the circle by more than 0.5 px
+// and twice `near`'s), and find_disc is needed.
+std::optional<Disc> find_disc_near(const GreyImage& image, const Disc& near);
+
 // The disc's centre fitted again with its radius kept, to the steepest
 // falls within 6 px of its circle.
 std::optional<Disc> refit_centre(const GreyImage& image, const Disc& start);

@@ -31,6 +31,19 @@ inline double distance_of(double dx, double dy) { return std::sqrt(dx * dx + dy 
 // interpolated between the four nearest pixels; 0 off the picture.
 float sample_bilinear(const GreyImage& image, double x, double y);
 
+// The same for a point known to lie within 0 <= x < width - 1 and
+// 0 <= y < height - 1, where the four pixels are read through one row
+// pointer (and the whole numbers below x and y are their truncations).
+inline float sample_bilinear_inside(const GreyImage& image, double x, double y) {
+    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+    const double tx = x - x0, ty = y - y0;
+    const float* top_row = image.grey.data() + static_cast<std::size_t>(y0) * image.width_px + x0;
+    const float* bottom_row = top_row + image.width_px;
+    const double top = static_cast<double>(top_row[0]) * (1 - tx) + static_cast<double>(top_row[1]) * tx;
+    const double bottom = static_cast<double>(bottom_row[0]) * (1 - tx) + static_cast<double>(bottom_row[1]) * tx;
+    return static_cast<float>(top * (1 - ty) + bottom * ty);
+}
+
 // Each block of factor x factor pixels averaged into one (a partial block
 // at the right or bottom edge averages what it has).
 GreyImage shrunk(const GreyImage& image, int factor);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace knifeedge::imaging {
@@ -15,9 +16,70 @@ namespace {
 
 constexpr double degree = std::numbers::pi / 180;
 
-// The rings an opening's outliers are judged in: the shadow changes along
-// the radius far more than across it.
-constexpr double ring_width_px = 2;
+// The k-th smallest of values[0, n), as std::nth_element finds it, by
+// quickselect with partitions that branch on no comparison: the few
+// hundred values of a ring are partitioned without the mispredictions
+// that make std::nth_element slow on them.  Reorders the values, the k
+// smallest first.
+float kth_smallest(float* values, std::size_t n, std::size_t k) {  // k < n
+    std::size_t low = 0, high = n;
+    // The values below, equal to and above the pivot, each step; past
+    // 64 steps (values ordered against the pivot's choice), or for many
+    // thousand values, where its two passes a step cost more than the
+    // mispredictions save, the library's.
+    for (int steps = 0; high - low > 16; ++steps) {
+        if (steps == 64 || high - low > 4096) {
+            std::nth_element(values + low, values + k, values + high);
+            return values[k];
+        }
+        const float a = values[low], b = values[low + (high - low) / 2], c = values[high - 1];
+        const float pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+        auto partition = [&](std::size_t from, auto goes_first) {
+            std::size_t split = from;
+            for (std::size_t i = from; i < high; ++i) {
+                const float v = values[i];
+                values[i] = values[split];
+                values[split] = v;
+                split += goes_first(v) ? 1 : 0;
+            }
+            return split;
+        };
+        const std::size_t below = partition(low, [&](float v) { return v < pivot; });
+        if (k < below) {
+            high = below;
+            continue;
+        }
+        const std::size_t equal = partition(below, [&](float v) { return !(pivot < v); });
+        if (k < equal) return pivot;
+        low = equal;
+    }
+    std::sort(values + low, values + high);
+    return values[k];
+}
+
+// Every `step`th pixel of every `step`th row from (x0, y0) to (x1, y1),
+// row by row, that lies nearer the disc's centre than `share` of its
+// radius: each row only where it crosses the circle, and the square root
+// taken only where the squared distance is too near the limit to tell.
+template <class Visit>
+void inside_disc(const Disc& disc, double share, int step, int x0, int x1, int y0, int y1, Visit visit) {
+    const double limit = share * disc.radius_px, reach = limit + 1;
+    const double surely_inside = limit * limit * (1 - 1e-9), surely_outside = limit * limit * (1 + 1e-9);
+    for (int y = y0; y <= y1; y += step) {
+        const double dy = y - disc.centre_y_px;
+        if (!(dy * dy <= reach * reach)) continue;
+        const double half = std::sqrt(reach * reach - dy * dy);
+        const int from = std::max(x0, static_cast<int>(std::floor(disc.centre_x_px - half)));
+        const int to = std::min(x1, static_cast<int>(std::ceil(disc.centre_x_px + half)));
+        for (int x = x0 + (from - x0 + step - 1) / step * step; x <= to; x += step) {
+            const double dx = x - disc.centre_x_px;
+            const double squared = dx * dx + dy * dy;
+            if (squared > surely_outside) continue;
+            if (squared >= surely_inside && !(distance_of(dx, dy) < limit)) continue;
+            visit(x, y);
+        }
+    }
+}
 
 // The dark level of the mask and the level above which a mask's pixel
 // counts as open: a quarter of the way from the disc's darkest tenth to
@@ -33,51 +95,75 @@ Levels disc_levels(const GreyImage& image, const Disc& disc) {
     const int x1 = std::min(image.width_px - 1, static_cast<int>(disc.centre_x_px + disc.radius_px));
     const int y0 = std::max(0, static_cast<int>(disc.centre_y_px - disc.radius_px));
     const int y1 = std::min(image.height_px - 1, static_cast<int>(disc.centre_y_px + disc.radius_px));
-    for (int y = y0; y <= y1; y += step)
-        for (int x = x0; x <= x1; x += step)
-            if (distance_of(x - disc.centre_x_px, y - disc.centre_y_px) < 0.97 * disc.radius_px)
-                values.push_back(image.at(x, y));
+    inside_disc(disc, 0.97, step, x0, x1, y0, y1, [&](int x, int y) { values.push_back(image.at(x, y)); });
     Levels levels;
     if (values.empty()) return levels;
-    std::sort(values.begin(), values.end());
-    levels.dark = values[values.size() / 10];
-    const double bright = values[values.size() * 99 / 100];
+    const std::size_t bright_at = values.size() * 99 / 100;
+    const double bright = kth_smallest(values.data(), values.size(), bright_at);
+    const std::size_t dark_at = values.size() / 10;
+    levels.dark = dark_at < bright_at ? kth_smallest(values.data(), bright_at, dark_at) : bright;
     levels.open = levels.dark + 0.25 * (bright - levels.dark);
     return levels;
 }
 
 }  // namespace
 
-double robust_mean(const std::vector<float>& values, const std::vector<int>& rings) {
-    if (values.empty()) return 0;
+std::vector<double> robust_ring_means(const std::vector<float>& values, const std::vector<int>& rings) {
+    std::vector<double> means;
+    if (values.empty()) return means;
     const float brightest = *std::max_element(values.begin(), values.end());
     int ring_count = 0;
     for (const int ring : rings) ring_count = std::max(ring_count, ring + 1);
-    std::vector<std::vector<float>> by_ring(static_cast<std::size_t>(ring_count));
-    for (std::size_t i = 0; i < values.size(); ++i) by_ring[static_cast<std::size_t>(rings[i])].push_back(values[i]);
-    double sum = 0;
-    std::size_t count = 0;
-    std::vector<float> deviations;
-    for (std::vector<float>& ring : by_ring) {
-        if (ring.empty()) continue;
-        const std::size_t n = ring.size();
-        std::vector<float> sorted(ring);
-        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n / 2), sorted.end());
-        const double median = sorted[n / 2];
+    // The values ring by ring in one buffer, each ring's in their order.
+    std::vector<std::size_t> first(static_cast<std::size_t>(ring_count) + 1, 0);
+    for (const int ring : rings) ++first[static_cast<std::size_t>(ring) + 1];
+    for (std::size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+    std::vector<float> by_ring(values.size());
+    {
+        std::vector<std::size_t> next(first.begin(), first.end() - 1);
+        for (std::size_t i = 0; i < values.size(); ++i) by_ring[next[static_cast<std::size_t>(rings[i])]++] = values[i];
+    }
+    means.assign(static_cast<std::size_t>(ring_count), std::numeric_limits<double>::quiet_NaN());
+    std::vector<float> sorted, deviations;
+    for (std::size_t k = 0; k + 1 < first.size(); ++k) {
+        const float* ring = by_ring.data() + first[k];
+        const std::size_t n = first[k + 1] - first[k];
+        if (n == 0) continue;
+        sorted.assign(ring, ring + n);
+        const double median = kth_smallest(sorted.data(), n, n / 2);
         deviations.resize(n);
         for (std::size_t i = 0; i < n; ++i) deviations[i] = static_cast<float>(std::abs(ring[i] - median));
-        std::nth_element(deviations.begin(), deviations.begin() + static_cast<std::ptrdiff_t>(n / 2), deviations.end());
-        const double limit = std::max({4 * 1.4826 * static_cast<double>(deviations[n / 2]), 0.1 * std::abs(median),
+        const double deviation = kth_smallest(deviations.data(), n, n / 2);
+        const double limit = std::max({4 * 1.4826 * deviation, 0.1 * std::abs(median),
                                        0.02 * static_cast<double>(brightest)});
         // An outlier counts as its ring's median: the ring keeps its area.
-        for (const float v : ring) sum += std::abs(v - median) <= limit ? static_cast<double>(v) : median;
-        count += n;
+        double ring_sum = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const float v = ring[i];
+            ring_sum += std::abs(v - median) <= limit ? static_cast<double>(v) : median;
+        }
+        means[k] = ring_sum / static_cast<double>(n);
     }
-    return sum / static_cast<double>(count);
+    return means;
 }
 
-std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const OpeningGeometry& geometry,
-                                                const ZoneRadii& zone, int side) {
+double area_weighted_mean(const std::vector<double>& ring_means, const std::vector<double>& ring_areas) {
+    double sum = 0, area = 0;
+    for (std::size_t k = 0; k < ring_means.size() && k < ring_areas.size(); ++k)
+        if (std::isfinite(ring_means[k])) {
+            sum += ring_means[k] * ring_areas[k];
+            area += ring_areas[k];
+        }
+    return area > 0 ? sum / area : 0;
+}
+
+namespace {
+
+// Each pixel of the opening, row by row, to `visit(x, y, r)` with its
+// distance r from the centre; `levels` are the disc's, for a mask.
+template <class Visit>
+void visit_opening(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone, int side,
+                   const Levels& levels, Visit visit) {
     const Disc& disc = geometry.disc;
     const double scale = disc.radius_px / geometry.mirror_radius_mm;
     const double inner = zone.inner_mm * scale, outer = zone.outer_mm * scale;
@@ -85,68 +171,140 @@ std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const Op
     const double axis = geometry.cut_angle_rad + (side < 0 ? std::numbers::pi : 0.0);
     const double ax = std::cos(axis), ay = std::sin(axis);
     const double cos_half = std::cos(half);
-    // The sector's bounding box, from points along its two arcs.
-    double left = disc.centre_x_px, right = left, top = disc.centre_y_px, bottom = top;
+    // The sector's bounding box: its four corners, points along its two
+    // arcs, and the outer arc's points furthest left, right, up and down
+    // where the sector holds them.
+    double left = disc.centre_x_px + outer * std::cos(axis - half), right = left;
+    double top = disc.centre_y_px + outer * std::sin(axis - half), bottom = top;
+    auto widen = [&](double x, double y) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    };
     for (int k = 0; k <= 16; ++k) {
         const double a = axis - half + 2 * half * k / 16;
-        for (const double r : {inner, outer}) {
-            const double x = disc.centre_x_px + r * std::cos(a), y = disc.centre_y_px + r * std::sin(a);
-            left = std::min(left, x);
-            right = std::max(right, x);
-            top = std::min(top, y);
-            bottom = std::max(bottom, y);
-        }
+        for (const double r : {inner, outer}) widen(disc.centre_x_px + r * std::cos(a), disc.centre_y_px + r * std::sin(a));
+    }
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const double a = quarter * std::numbers::pi / 2;
+        if (std::abs(std::remainder(a - axis, 2 * std::numbers::pi)) > half) continue;
+        const double ux = quarter == 0 ? 1 : (quarter == 2 ? -1 : 0), uy = quarter == 1 ? 1 : (quarter == 3 ? -1 : 0);
+        widen(disc.centre_x_px + outer * ux, disc.centre_y_px + outer * uy);
     }
     const int x0 = std::max(0, static_cast<int>(std::floor(left)) - 1);
     const int x1 = std::min(image.width_px - 1, static_cast<int>(std::ceil(right)) + 1);
     const int y0 = std::max(0, static_cast<int>(std::floor(top)) - 1);
     const int y1 = std::min(image.height_px - 1, static_cast<int>(std::ceil(bottom)) + 1);
-    Levels levels;
-    if (geometry.physical_mask) levels = disc_levels(image, disc);
+    // The windows are found where the series has lit them, when it says.
+    const GreyImage& light = geometry.window_light ? *geometry.window_light : image;
     // The mirror image across the knife's line: the component along the
     // cut changes sign.
-    auto mirrored = [&](int x, int y) {
+    auto mirrored = [&](double x, double y) {
         const double dx = x - disc.centre_x_px, dy = y - disc.centre_y_px;
         const double along = dx * ax + dy * ay;
         return std::pair<double, double>{x - 2 * along * ax, y - 2 * along * ay};
     };
-    std::vector<std::pair<int, int>> pixels;
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) {
+    // Lit on this side or on the other: the knife may darken one whole.
+    auto lit = [&](double x, double y) {
+        const auto [mx, my] = mirrored(x, y);
+        return sample_bilinear(light, x, y) >= levels.open || sample_bilinear(light, mx, my) >= levels.open;
+    };
+    // Within two blur widths of a window's side the blur mixes the mask's
+    // dark into the pixel, by a share that the shadow's brightness on
+    // either side of the edge sets: only the window's inside is measured,
+    // the pixels lit along the arc both ways that far past where the open
+    // level is crossed (a quarter of the way up a blurred edge, 0.7 blur
+    // widths outside the window's side) plus two widths.
+    const double inside_px = 2.7 * std::max(1.0, disc.edge_blur_px);
+    // Each row is looked at only where it crosses the zone's ring (with a
+    // pixel to spare): left and right of the hole within the inner circle,
+    // or across the whole outer circle where the hole does not reach.
+    const double reach = outer + 1, hole = inner - 1;
+    for (int y = y0; y <= y1; ++y) {
+        const double row_dy = y - disc.centre_y_px;
+        if (!(row_dy * row_dy <= reach * reach)) continue;
+        const double outer_half = std::sqrt(reach * reach - row_dy * row_dy);
+        const double inner_half = hole > 0 && row_dy * row_dy < hole * hole ? std::sqrt(hole * hole - row_dy * row_dy) : 0;
+        const int left_from = std::max(x0, static_cast<int>(std::floor(disc.centre_x_px - outer_half)));
+        const int left_to = std::min(x1, static_cast<int>(std::ceil(disc.centre_x_px - inner_half)));
+        const int right_from = std::max(x0, static_cast<int>(std::floor(disc.centre_x_px + inner_half)));
+        const int right_to = std::min(x1, static_cast<int>(std::ceil(disc.centre_x_px + outer_half)));
+        const bool one_span = left_to + 1 >= right_from;
+        for (int x = left_from; x <= right_to; ++x) {
+            if (!one_span && x > left_to && x < right_from) {
+                x = right_from;
+                if (x > right_to) break;
+            }
             const double dx = x - disc.centre_x_px, dy = y - disc.centre_y_px;
             const double r = distance_of(dx, dy);
             if (r < inner || r > outer || r <= 0) continue;
-            if ((dx * ax + dy * ay) / r < cos_half) continue;
+            // Outside the sector's angle: judged without the division
+            // unless too near its edge to tell.
+            const double along = dx * ax + dy * ay, edge = cos_half * r;
+            if (along < edge - 1e-9 * r || (!(along > edge + 1e-9 * r) && along / r < cos_half)) continue;
             if (geometry.physical_mask) {
-                const auto [mx, my] = mirrored(x, y);
-                if (image.at(x, y) < levels.open && sample_bilinear(image, mx, my) < levels.open) continue;
+                const double tx = -dy / r * inside_px, ty = dx / r * inside_px;
+                if (!lit(x, y) || !lit(x + tx, y + ty) || !lit(x - tx, y - ty)) continue;
             }
-            pixels.emplace_back(x, y);
+            visit(x, y, r);
         }
+    }
+}
+
+}  // namespace
+
+std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const OpeningGeometry& geometry,
+                                                const ZoneRadii& zone, int side) {
+    const Levels levels =
+        geometry.physical_mask ? disc_levels(geometry.window_light ? *geometry.window_light : image, geometry.disc) : Levels{};
+    std::vector<std::pair<int, int>> pixels;
+    visit_opening(image, geometry, zone, side, levels, [&](int x, int y, double) { pixels.emplace_back(x, y); });
     return pixels;
 }
 
 ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone) {
     ZoneOpenings openings;
+    // The mask's levels are the disc's in the windows' light, the same for
+    // both sides.
+    const Levels levels =
+        geometry.physical_mask ? disc_levels(geometry.window_light ? *geometry.window_light : image, geometry.disc) : Levels{};
+    std::vector<float> values;
+    std::vector<int> rings;
+    values.reserve(4096);
+    rings.reserve(4096);
+    // The rings an opening's outliers are judged in, the shadow changing
+    // along the radius far more than across it.  An opening is an annular sector, a mask's window as well as a
+    // virtual one: each ring holds area in proportion to its radius.  The
+    // blur narrows the lit part of a mask's inner rings most (at the centre
+    // its window is a point), so each ring's level counts with the ring's
+    // area, not with the number of its pixels that show lit.
+    {
+        const double scale = geometry.disc.radius_px / geometry.mirror_radius_mm;
+        const double inner_px = zone.inner_mm * scale, outer_px = zone.outer_mm * scale;
+        for (int k = 0; inner_px + k * ring_width_px < outer_px; ++k) {
+            const double lo = inner_px + k * ring_width_px, hi = std::min(outer_px, lo + ring_width_px);
+            openings.ring_areas.push_back(hi * hi - lo * lo);
+        }
+    }
     for (const int side : {-1, 1}) {
-        std::vector<float> values;
-        std::vector<int> rings;
+        values.clear();
+        rings.clear();
         const double inner_px = zone.inner_mm * geometry.disc.radius_px / geometry.mirror_radius_mm;
         const double rim_px = geometry.disc.radius_px, blur_px = geometry.disc.edge_blur_px;
-        for (const auto& [x, y] : opening_pixels(image, geometry, zone, side)) {
-            const double r = distance_of(x - geometry.disc.centre_x_px, y - geometry.disc.centre_y_px);
+        visit_opening(image, geometry, zone, side, levels, [&](int x, int y, double r) {
             // Next to the rim the blur has spread part of the pixel's light
             // over the dark beyond it: the share kept is that of a blurred
             // half-plane, and the pixel is divided by it.
             double kept = 1;
             if (blur_px > 0 && r > rim_px - 4 * blur_px)
                 kept = std::max(0.3, 0.5 * std::erfc((r - rim_px) / (std::numbers::sqrt2 * blur_px)));
-            values.push_back(static_cast<float>(image.at(x, y) / kept));
+            values.push_back(kept == 1 ? image.at(x, y) : static_cast<float>(image.at(x, y) / kept));
             rings.push_back(std::max(0, static_cast<int>((r - inner_px) / ring_width_px)));
-        }
+        });
         OpeningMeasure& measure = side < 0 ? openings.left : openings.right;
         measure.pixels = static_cast<int>(values.size());
-        measure.mean = robust_mean(values, rings);
+        measure.mean = area_weighted_mean(robust_ring_means(values, rings), openings.ring_areas);
     }
     return openings;
 }
@@ -158,14 +316,14 @@ bool looks_masked(const GreyImage& image, const Disc& disc) {
     const int x1 = std::min(image.width_px - 1, static_cast<int>(disc.centre_x_px + disc.radius_px));
     const int y0 = std::max(0, static_cast<int>(disc.centre_y_px - disc.radius_px));
     const int y1 = std::min(image.height_px - 1, static_cast<int>(disc.centre_y_px + disc.radius_px));
-    for (int y = y0; y <= y1; y += step)
-        for (int x = x0; x <= x1; x += step)
-            if (distance_of(x - disc.centre_x_px, y - disc.centre_y_px) < 0.97 * disc.radius_px)
-                values.push_back(image.at(x, y));
+    inside_disc(disc, 0.97, step, x0, x1, y0, y1, [&](int x, int y) { values.push_back(image.at(x, y)); });
     if (values.empty()) return false;
-    std::sort(values.begin(), values.end());
-    const double dark = values[values.size() / 20];
-    const double bright = values[values.size() * 95 / 100];
+    // Two ranks of the sorted values, the higher one first: the lower one
+    // then lies among the values before it.
+    const std::size_t bright_at = values.size() * 95 / 100;
+    const double bright = kth_smallest(values.data(), values.size(), bright_at);
+    const std::size_t dark_at = values.size() / 20;
+    const double dark = dark_at < bright_at ? kth_smallest(values.data(), bright_at, dark_at) : bright;
     std::size_t lit = 0;
     for (const float v : values)
         if (v > dark + 0.2 * (bright - dark)) ++lit;

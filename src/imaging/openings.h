@@ -4,7 +4,8 @@
 // virtual windows, arcs of +-20 degrees over the zone's radii; with a
 // physical Couder mask they are the mask's windows as the picture shows
 // them: the pixels of the same arcs (widened to +-30 degrees) that are lit
-// on either side of the cut, since the knife may darken one side whole.
+// on either side of the cut, since the knife may darken one side whole,
+// away from the windows' sides, where the blur mixes in the mask's dark.
 #pragma once
 
 #include <vector>
@@ -24,6 +25,10 @@ struct OpeningGeometry {
     double mirror_radius_mm = 0;  // the disc's radius on the glass
     double cut_angle_rad = 0;     // direction of the cut from the picture's +x (0 for a vertical knife)
     bool physical_mask = false;
+    // Where a mask's windows are looked for: a picture of the same size in
+    // which every window is lit (the brightest of a series), or null for
+    // the measured picture itself.
+    const GreyImage* window_light = nullptr;
 };
 
 // Half the angle an opening spans: the virtual window's, and the sector a
@@ -31,13 +36,17 @@ struct OpeningGeometry {
 inline constexpr double virtual_half_angle_deg = 20;
 inline constexpr double mask_search_half_angle_deg = 30;
 
+// The opening's rings, 2 px wide from the zone's inner radius outwards.
+inline constexpr double ring_width_px = 2;
+
 struct OpeningMeasure {
-    double mean = 0;     // the opening's robust mean brightness (robust_mean)
+    double mean = 0;  // the opening's mean brightness: its rings' robust means weighted by their areas
     int pixels = 0;
 };
 
 struct ZoneOpenings {
-    OpeningMeasure left, right;  // left: opposite the cut's direction
+    OpeningMeasure left, right;      // left: opposite the cut's direction
+    std::vector<double> ring_areas;  // each ring's area in the sector, in px^2 over the sector's half angle
 };
 
 // Each opening's pixel positions (x, y) for zone `zone` on `side` (-1 left,
@@ -48,15 +57,18 @@ std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const Op
 // Both openings of the zone measured.
 ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone);
 
-// The mean of an opening's pixels `values`, each in the ring `rings[i]`
-// (counted from 0 outwards), where a pixel further from its ring's median
-// than four robust standard deviations (1.4826 median absolute deviations),
-// a tenth of the median and a fiftieth of the brightest pixel counts as
-// that median: dust specks, hot pixels and stray mask edges go, the area of
-// every ring stays, and a shadow's gradient along the radius is kept
-// whole, so that two openings are equal where the light through them is.
-// 0 for none.
-double robust_mean(const std::vector<float>& values, const std::vector<int>& rings);
+// The mean of each ring of an opening's pixels `values`, each in the ring
+// `rings[i]` (counted from 0 outwards), where a pixel further from its
+// ring's median than four robust standard deviations (1.4826 median
+// absolute deviations), a tenth of the median and a fiftieth of the
+// brightest pixel counts as that median: dust specks, hot pixels and stray
+// mask edges go, the area of every ring stays, and a shadow's gradient
+// along the radius is kept whole, so that two openings are equal where the
+// light through them is.  NaN for a ring without pixels.
+std::vector<double> robust_ring_means(const std::vector<float>& values, const std::vector<int>& rings);
+
+// The finite ring means weighted by the rings' areas; 0 for none.
+double area_weighted_mean(const std::vector<double>& ring_means, const std::vector<double>& ring_areas);
 
 // True when the disc is mostly dark, as behind a Couder mask: less than a
 // third of its area is near the brightness of its lit tenth.

@@ -55,6 +55,36 @@ void centre_on_both_sides(const std::vector<SeriesPicture>& pictures, SeriesRead
     }
 }
 
+double median_of(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// One camera held still, one mirror: when the pictures' discs stand within
+// half a pixel of the series' median disc (the median distance), that
+// disc is every picture's.  Each picture's own circle is fitted to the
+// part of the rim its knife leaves lit, and so moves with the knife by a
+// few tenths of a pixel, which the inner zones' balance, changing slowly
+// with the knife, turns into hundredths of a mm.
+void pool_discs(SeriesReading& reading) {
+    constexpr double still_px = 0.5;
+    std::vector<double> xs, ys, rs;
+    for (const PictureFindings& p : reading.pictures) {
+        xs.push_back(p.disc.centre_x_px);
+        ys.push_back(p.disc.centre_y_px);
+        rs.push_back(p.disc.radius_px);
+    }
+    const double x = median_of(xs), y = median_of(ys), r = median_of(rs);
+    std::vector<double> off;
+    for (std::size_t i = 0; i < xs.size(); ++i) off.push_back(distance_of(xs[i] - x, ys[i] - y));
+    if (!(median_of(off) < still_px)) return;
+    for (PictureFindings& p : reading.pictures) {
+        p.disc.centre_x_px = x;
+        p.disc.centre_y_px = y;
+        p.disc.radius_px = r;
+    }
+}
+
 }  // namespace
 
 std::pair<double, double> flat_field_factors(const std::vector<ZoneOpenings>& openings) {
@@ -77,6 +107,26 @@ std::pair<double, double> flat_field_factors(const std::vector<ZoneOpenings>& op
     // (a series short of either side, or no light at all on one).
     if (!(a > 0 && b > 0) || a > 2 * b || b > 2 * a) return {fallback, fallback};
     return {a, b};
+}
+
+double flat_field_ratio_uncertainty(const std::vector<ZoneOpenings>& openings) {
+    const auto [a, b] = flat_field_factors(openings);
+    double sll = 0, srr = 0, slr = 0, rss = 0;
+    for (const ZoneOpenings& o : openings) {
+        const double l = o.left.mean, r = o.right.mean;
+        sll += l * l;
+        srr += r * r;
+        slr += l * r;
+        rss += (a * l + b * r - 1) * (a * l + b * r - 1);
+    }
+    const double det = sll * srr - slr * slr;
+    if (openings.size() < 3 || !(det > 0) || !(a > 0) || !(b > 0)) return 0;
+    // The factors' covariance: the residual's variance times the inverse
+    // of the normal equations' matrix.
+    const double s2 = rss / static_cast<double>(openings.size() - 2);
+    const double var_a = s2 * srr / det, var_b = s2 * sll / det, cov = -s2 * slr / det;
+    const double var = var_a / (a * a) + var_b / (b * b) - 2 * cov / (a * b);
+    return var > 0 ? std::sqrt(var) : 0;
 }
 
 std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictures, const SeriesSetup& setup,
@@ -105,8 +155,11 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
     std::vector<Harmonic> harmonics;
     int masked_count = 0;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
+        // The pictures of a series are taken alike: each disc is looked
+        // for first where the last picture's was.
         std::string why;
-        const auto disc = find_disc(*pictures[i].image, why);
+        auto disc = i > 0 ? find_disc_near(*pictures[i].image, reading.pictures[i - 1].disc) : std::nullopt;
+        if (!disc) disc = find_disc(*pictures[i].image, why);
         if (!disc) {
             error = {static_cast<int>(i), "no disc found: " + why};
             return std::nullopt;
@@ -138,20 +191,83 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
             disc = *again;
     }
     if (reading.masked) centre_on_both_sides(pictures, reading);
+    // The uncertainty of the discs' placement: their scatter about the
+    // series' median, before a common disc replaces them (each picture's
+    // error moves with its knife, and their median keeps much of it), and
+    // no less than what each circle's fit leaves (its residual over the
+    // square root of its edge points).
+    auto spread_of = [&](auto value) {
+        std::vector<double> values;
+        for (const PictureFindings& p : reading.pictures) values.push_back(value(p.disc));
+        std::vector<double> sorted(values);
+        std::sort(sorted.begin(), sorted.end());
+        const double median = sorted[sorted.size() / 2];
+        double sum = 0, fit = 0;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            sum += (values[i] - median) * (values[i] - median);
+            const Disc& d = reading.pictures[i].disc;
+            fit += d.residual_rms_px * d.residual_rms_px / std::max(1, d.edge_points);
+        }
+        return std::max(std::sqrt(sum / static_cast<double>(values.size())),
+                        std::sqrt(2 * fit / static_cast<double>(values.size())));
+    };
+    const double along_px = spread_of([&](const Disc& d) {
+        return d.centre_x_px * std::cos(reading.cut_angle_rad) + d.centre_y_px * std::sin(reading.cut_angle_rad);
+    });
+    const double radius_px = spread_of([](const Disc& d) { return d.radius_px; });
+    pool_discs(reading);
+
+    // Behind a mask with one disc for the series, the windows are found
+    // once, in the series' brightest light at each pixel: every window is
+    // lit there at some knife position, and every picture then measures
+    // the same pixels, whatever its shadow.
+    GreyImage window_light;
+    bool one_disc = true;
+    for (const PictureFindings& p : reading.pictures)
+        one_disc = one_disc && p.disc.centre_x_px == reading.pictures[0].disc.centre_x_px &&
+                   p.disc.centre_y_px == reading.pictures[0].disc.centre_y_px &&
+                   p.disc.radius_px == reading.pictures[0].disc.radius_px;
+    for (const SeriesPicture& p : pictures)
+        one_disc = one_disc && p.image->width_px == pictures[0].image->width_px &&
+                   p.image->height_px == pictures[0].image->height_px;
+    if (reading.masked && one_disc) {
+        window_light = *pictures[0].image;
+        for (const SeriesPicture& p : pictures)
+            for (std::size_t k = 0; k < window_light.grey.size(); ++k)
+                window_light.grey[k] = std::max(window_light.grey[k], p.image->grey[k]);
+        // Behind a mask a picture's rim shows only through its lit outer
+        // windows, often on one side alone; in the brightest light it shows
+        // through all of them, and the series' disc is fitted there again.
+        const Disc& pooled = reading.pictures[0].disc;
+        if (const auto again = refit_disc(window_light, pooled, 3);
+            again && distance_of(again->centre_x_px - pooled.centre_x_px, again->centre_y_px - pooled.centre_y_px) < 1 &&
+            std::abs(again->radius_px - pooled.radius_px) < 1)
+            for (PictureFindings& p : reading.pictures) p.disc = *again;
+    }
 
     // Every zone's openings on every picture.
     std::vector<std::vector<ZoneOpenings>> measured(zones.size());
+    auto geometry_of = [&](std::size_t i, double shift_px, double grow_px) {
+        OpeningGeometry geometry{reading.pictures[i].disc, mirror_radius_mm, reading.cut_angle_rad, reading.masked,
+                                 window_light.grey.empty() ? nullptr : &window_light};
+        geometry.disc.centre_x_px += shift_px * std::cos(reading.cut_angle_rad);
+        geometry.disc.centre_y_px += shift_px * std::sin(reading.cut_angle_rad);
+        geometry.disc.radius_px += grow_px;
+        return geometry;
+    };
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        OpeningGeometry geometry{reading.pictures[i].disc, mirror_radius_mm, reading.cut_angle_rad, reading.masked};
+        const OpeningGeometry geometry = geometry_of(i, 0, 0);
         for (std::size_t z = 0; z < zones.size(); ++z)
             measured[z].push_back(measure_openings(*pictures[i].image, geometry, zones[z]));
     }
 
     // The balance curves, then the common sign of their slopes.
     std::vector<std::vector<BalancePoint>> curves(zones.size());
+    std::vector<std::pair<double, double>> factors(zones.size());
     int slope_votes = 0;
     for (std::size_t z = 0; z < zones.size(); ++z) {
-        const auto [a, b] = flat_field_factors(measured[z]);
+        factors[z] = flat_field_factors(measured[z]);
+        const auto [a, b] = factors[z];
         for (std::size_t i = 0; i < pictures.size(); ++i) {
             const double l = a * measured[z][i].left.mean, r = b * measured[z][i].right.mean;
             const double balance = l + r > 0 ? (l - r) / (l + r) : 0;
@@ -160,6 +276,33 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
         slope_votes += slope_sign_of(curves[z]);
     }
     const int slope_sign = slope_votes > 0 ? 1 : (slope_votes < 0 ? -1 : 0);
+
+    // Every zone's reading with the discs moved along the cut by
+    // `shift_px` and grown by `grow_px`: openings, flat field and fit again.
+    auto moved_readings = [&](double shift_px, double grow_px) {
+        std::vector<std::optional<double>> readings(zones.size());
+        std::vector<std::vector<ZoneOpenings>> again(zones.size());
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const OpeningGeometry geometry = geometry_of(i, shift_px, grow_px);
+            for (std::size_t z = 0; z < zones.size(); ++z)
+                again[z].push_back(measure_openings(*pictures[i].image, geometry, zones[z]));
+        }
+        for (std::size_t z = 0; z < zones.size(); ++z) {
+            const auto [a, b] = flat_field_factors(again[z]);
+            std::vector<BalancePoint> curve;
+            for (std::size_t i = 0; i < pictures.size(); ++i) {
+                const double l = a * again[z][i].left.mean, r = b * again[z][i].right.mean;
+                curve.push_back({pictures[i].knife_mm, l + r > 0 ? (l - r) / (l + r) : 0, false});
+            }
+            const BalanceFit fit = fit_balance(curve, slope_sign);
+            if (fit.bracketed) readings[z] = fit.reading_mm;
+        }
+        return readings;
+    };
+    std::vector<std::vector<std::optional<double>>> moved;
+    for (const auto& [shift, grow] : {std::pair{along_px, 0.0}, {-along_px, 0.0}, {0.0, radius_px}, {0.0, -radius_px}})
+        moved.push_back(moved_readings(shift, grow));
+
     double lowest = pictures[0].knife_mm, highest = pictures[0].knife_mm;
     for (const SeriesPicture& p : pictures) {
         lowest = std::min(lowest, p.knife_mm);
@@ -171,6 +314,25 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
         zone.radii = zones[z];
         zone.curve = curves[z];
         zone.fit = fit_balance(zone.curve, slope_sign);
+        // What the scatter about the fitted curve does not hold, as it is
+        // common to every point of the zone, joins the standard error: the
+        // change of the reading with the discs moved along the cut and
+        // grown, each by its uncertainty, and with the flat field's ratio
+        // changed by its own (a ratio changed by the factor 1 + e moves the
+        // balance by (1 - B^2) e / 2, e / 2 at the null).
+        if (zone.fit.bracketed && std::isfinite(zone.fit.standard_error_mm)) {
+            double common2 = 0;
+            for (std::size_t m = 0; m + 1 < moved.size(); m += 2) {
+                const auto& up = moved[m][z];
+                const auto& down = moved[m + 1][z];
+                if (up && down) common2 += 0.25 * (*up - *down) * (*up - *down);
+            }
+            if (zone.fit.slope_per_mm != 0) {
+                const double shift = 0.5 * flat_field_ratio_uncertainty(measured[z]) / zone.fit.slope_per_mm;
+                common2 += shift * shift;
+            }
+            zone.fit.standard_error_mm = std::sqrt(zone.fit.standard_error_mm * zone.fit.standard_error_mm + common2);
+        }
         if (!zone.fit.bracketed) {
             // Every balance on one side of zero: below the null when its sign
             // is against the slope's.

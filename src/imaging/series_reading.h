@@ -3,16 +3,22 @@
 // diameter and zone radii in; each zone's reading, its standard error and
 // its balance curve out.
 //
-//   per picture: disc (disc_finder; a disc far smaller than the series'
-//   fitted again at the series' radius; behind a mask, one whose rim shows
-//   on one side only centred again with the radius of those that show both)
+//   per picture: disc (disc_finder, first where the last picture's lay;
+//   a disc far smaller than the series' fitted again at the series' radius;
+//   behind a mask, one whose rim shows on one side only centred again with
+//   the radius of those that show both; the series' median disc for all
+//   when they agree within half a pixel, behind a mask fitted again in the
+//   series' brightest light)
 //   -> knife direction over the series
 //   (knife_direction, unless given) -> each zone's two openings and their
 //   robust means (openings)
 //   per zone:    the two sides flat-fielded over the series -> balance
 //   B = (L - R) / (L + R) at each knife position -> the zero of a straight
 //   line near the crossing (balance_fit), or a message naming the side on
-//   which more pictures are needed.
+//   which more pictures are needed -> the standard error widened by what
+//   the points of a zone share: the readings again with the discs moved
+//   along the cut and grown by their uncertainty, and the flat field's
+//   uncertainty through the balance's slope.
 //
 // Knife positions are in mm and grow away from the mirror, as the
 // dialogue's readings do: a picture "inside" a zone's null was taken with
@@ -79,5 +85,9 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
 // source's shadow always share its light.  Both 1 / mean(L + R) when the
 // series does not tell them apart.
 std::pair<double, double> flat_field_factors(const std::vector<ZoneOpenings>& openings);
+
+// The standard uncertainty of the log of those factors' ratio a / b, from
+// the scatter of a L + b R about 1; 0 when the series cannot tell.
+double flat_field_ratio_uncertainty(const std::vector<ZoneOpenings>& openings);
 
 }  // namespace knifeedge::imaging

@@ -1,6 +1,6 @@
 // The disc finder on discs drawn in the test: half in shadow, anywhere on
-// the picture, 200 to 4000 px across, blurred and noisy; and pictures that
-// hold no disc.
+// the picture, 200 to 4000 px across, blurred and noisy; near the last
+// picture's disc; and pictures that hold no disc.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,6 +69,27 @@ TEST(DiscFinder, FindsADiscOf4000Pixels) {
     EXPECT_NEAR(disc->centre_x_px, 2210.4, 0.5);
     EXPECT_NEAR(disc->centre_y_px, 2090.8, 0.5);
     EXPECT_NEAR(disc->radius_px, 2000, 0.5);
+}
+
+TEST(DiscFinder, LooksNearTheLastPicturesDiscOnlyWhereTheRimIs) {
+    const GreyImage image = half_lit_disc(800, 600, 480.7, 250.2, 210, -30, 4);
+    auto near = [](double cx, double cy, double r) {
+        Disc disc;
+        disc.centre_x_px = cx;
+        disc.centre_y_px = cy;
+        disc.radius_px = r;
+        return disc;
+    };
+    // The last picture's disc a little off: this picture's own rim.
+    const auto found = find_disc_near(image, near(481.3, 249.8, 210.6));
+    ASSERT_TRUE(found);
+    EXPECT_NEAR(found->centre_x_px, 480.7, 0.25);
+    EXPECT_NEAR(found->centre_y_px, 250.2, 0.25);
+    EXPECT_NEAR(found->radius_px, 210, 0.25);
+    // The mirror moved on the picture, or a disc of another size: the
+    // whole search is needed.
+    for (const Disc& last : {near(492.7, 250.2, 210), near(480.7, 241.2, 210), near(480.7, 250.2, 201.6)})
+        EXPECT_FALSE(find_disc_near(image, last)) << last.centre_x_px << ", " << last.centre_y_px << ", " << last.radius_px;
 }
 
 TEST(DiscFinder, RefusesPicturesWithoutADisc) {

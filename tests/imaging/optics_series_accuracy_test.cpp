@@ -148,6 +148,12 @@ const std::vector<MirrorCase> five = {
 
 TEST(OpticsSeriesAccuracy, GeometricShadowgramsOfFiveMirrors) {
     Totals totals;
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers one series, for the memory's sake: the figure
+    // needs all five, in the optimised build.
+    read_case(five[0], false, totals);
+    GTEST_SKIP() << "the figure is checked in the optimised build";
+#endif
     for (const MirrorCase& c : five) read_case(c, false, totals);
     const Summary s = summary_of(totals, "optics library, geometric model, virtual windows");
     EXPECT_LE(s.rms, 0.005);
@@ -156,11 +162,15 @@ TEST(OpticsSeriesAccuracy, GeometricShadowgramsOfFiveMirrors) {
 // Two mirrors: the diffraction model costs a quarter of a second a
 // picture.  The diffracted rim rings up to 1.3 times the lit level, so a
 // fully lit point is 180 levels here, below the 8 bits' top.  Not met yet:
-// with a slit about as wide as the diffraction spot (0.02 mm on the
-// 150 mm f/8) the balance curves are those of phase contrast, broad and
-// shifted (+0.18 mm for zone 1, -0.24 mm for zone 4); a slit three times
-// wider brings the inner zones within 0.05 mm, but the rim's ringing and
-// the light beyond it still move the outer zone by 0.16 mm.  Run with
+// with a slit about as wide as the diffraction spot (0.03 mm on the
+// 150 mm f/8) the readings' spread over the zones comes out about half the
+// geometric one (+0.18 mm for zone 1, -0.24 mm for zone 4), the same with
+// the transform padded four times and 32 source points (within 0.003 mm),
+// so it is the model's light and not its sampling: the paraboloid is about
+// one wave from the sphere at its centre of curvature, and the knife does
+// not set a zone's light apart from its neighbours'.  A slit three times
+// wider brings the inner zones within 0.05 mm, but the rim's ringing
+// still moves the outer zone by 0.15 mm.  Run with
 // --gtest_also_run_disabled_tests.
 TEST(OpticsSeriesAccuracy, DISABLED_DiffractedShadowgramsOfTwoMirrors) {
     Totals totals;
