@@ -6,6 +6,8 @@
 // sample (the share of the sample that is clear, so that the image moves
 // smoothly with the knife), one inverse FFT, |.|^2 added with the source
 // point's weight.  The samples are then averaged into the image's pixels.
+// Behind a mask each sample of the field is first scaled by the open share
+// of its square, from a grid of points within it.
 #include "optics/tester_diffraction.h"
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "optics/couder_mask.h"
 #include "optics/fft2d.h"
 
 namespace knifeedge::optics {
@@ -71,6 +74,20 @@ std::vector<SourcePoint> source_points(const Tester& tester, const DiffractionGr
     return points;
 }
 
+// The share of the square of side `sample` centred on (x, y) that the
+// mask leaves open, from 4 x 4 points within it.
+double open_share(const CouderMask& mask, long double x, long double y, long double sample) {
+    constexpr int points = 4;
+    int open = 0;
+    for (int b = 0; b < points; ++b)
+        for (int a = 0; a < points; ++a) {
+            const long double u = x + ((a + 0.5L) / points - 0.5L) * sample;
+            const long double v = y + ((b + 0.5L) / points - 0.5L) * sample;
+            if (mask.zone_at(static_cast<double>(u), static_cast<double>(v)) != 0) ++open;
+        }
+    return static_cast<double>(open) / (points * points);
+}
+
 int next_power_of_two(long long n) {
     long long p = 2;
     while (p < n) p *= 2;
@@ -118,6 +135,25 @@ GreyImage diffraction_image(const Surface& mirror, const Tester& tester, int wid
                     at(row, column) = v;
                     at(column, row) = v;
                 }
+        }
+    }
+    // The mask is symmetric left and right and up and down, not across the
+    // diagonal: its shares are taken for each sample of a quarter and
+    // mirrored into the other three.
+    if (options.mask != nullptr) {
+        for (int a = 0; a < middle; ++a) {
+            const long double y = (n / 2.0L - a - 0.5L) * sample;
+            for (int b = 0; b < middle; ++b) {
+                const long double x = (n / 2.0L - b - 0.5L) * sample;
+                const float open = static_cast<float>(open_share(*options.mask, x, y, sample));
+                // The middle row and column of an odd grid are their own mirrors.
+                at(a, b) *= open;
+                if (n - 1 - b != b) at(a, n - 1 - b) *= open;
+                if (n - 1 - a != a) {
+                    at(n - 1 - a, b) *= open;
+                    if (n - 1 - b != b) at(n - 1 - a, n - 1 - b) *= open;
+                }
+            }
         }
     }
     fft.forward_rows(rows, 0, n);

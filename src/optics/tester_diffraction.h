@@ -18,6 +18,11 @@
 // centre of curvature onto itself, reversed), which for the knife is the
 // knife displaced by +s: the field in the knife plane is computed once
 // and masked once for each source point.
+//
+// A Couder mask before the mirror, when given, stops the mirror's field
+// outside its windows before the first transform: the knife then sees only
+// the light of the windows, as a mask of card held against the glass lets
+// through.
 #pragma once
 
 #include <string>
@@ -27,6 +32,8 @@
 
 namespace knifeedge::optics {
 
+struct CouderMask;
+
 struct DiffractionOptions {
     double wavelength_mm = 1 / 1785.714;  // 5600 A
     int source_points = 0;                // across the source's width; 0: one per knife-plane sample, 1 to 32
@@ -35,6 +42,10 @@ struct DiffractionOptions {
     // past the mirror's image meets its neighbours' images that many
     // diameters away.
     int padding = 2;
+    // A mask before the mirror: the field passes only within its openings
+    // (CouderMask::zone_at), each sample by the share of its square that
+    // is open.  None when null; the caller keeps it alive for the call.
+    const CouderMask* mask = nullptr;
 };
 
 // The mirror's samples across its diameter and the transform's length for

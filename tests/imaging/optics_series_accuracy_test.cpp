@@ -1,7 +1,8 @@
 // Readings from phone pictures of the optics library's own shadowgrams,
-// geometric and diffracted, against the surface's own readings (the knife
-// offset at which the optics library finds a zone's two +-20 degree
-// openings equally bright in the geometric model).  Each shadowgram is
+// geometric and diffracted (with virtual windows and behind a mask),
+// against the surface's own readings (the knife offset at which the optics
+// library finds a zone's two +-20 degree openings equally bright in the
+// geometric model).  Each shadowgram is
 // laid on a larger picture 10 % off its centre and turned 5 degrees, then
 // spoilt as a phone spoils it.
 #include <gtest/gtest.h>
@@ -53,7 +54,10 @@ struct Totals {
     int covered = 0;
 };
 
-void read_case(const MirrorCase& c, bool diffraction, Totals& totals) {
+enum class Model { geometric, diffraction, diffraction_behind_mask };
+
+void read_case(const MirrorCase& c, Model model, Totals& totals) {
+    const bool diffraction = model != Model::geometric, masked = model == Model::diffraction_behind_mask;
     const optics::Surface mirror(c.diameter_mm, 2 * c.focal_mm, c.conic);
     const double a = c.diameter_mm / 2;
     std::vector<optics::ZoneOpenings> zones;
@@ -85,12 +89,19 @@ void read_case(const MirrorCase& c, bool diffraction, Totals& totals) {
     const int width = static_cast<int>(c.disc_px * 1.5), height = static_cast<int>(c.disc_px * 1.4);
     const double cx = width * 0.6, cy = height * 0.45;
     const auto specks = test::dust_specks(width, height, 20, 11);
+    // The mask's windows: each zone's ring over +-20 degrees either side of
+    // the cut, held against the glass.
+    optics::CouderMask mask;
+    mask.zones = zones;
+    mask.half_angle_rad = half_angle_rad;
+    optics::DiffractionOptions options;
+    if (masked) options.mask = &mask;
     std::vector<GreyImage> images;
     std::vector<SeriesPicture> pictures;
     for (int i = 0; i < 15; ++i) {
         optics::Tester at = tester;
         at.offset_mm = nulls.front() + (i - 2) * spacing;
-        const optics::GreyImage shadow = diffraction ? optics::diffraction_foucault_image(mirror, at, knife, c.disc_px, c.disc_px)
+        const optics::GreyImage shadow = diffraction ? optics::diffraction_foucault_image(mirror, at, knife, c.disc_px, c.disc_px, options)
                                                      : optics::foucault_image(mirror, at, knife, c.disc_px, c.disc_px);
         images.push_back(test::as_a_phone_takes_it(laid(shadow, width, height, cx, cy, 5 * std::numbers::pi / 180, diffraction ? 180 : 230), specks, 200 + i));
     }
@@ -101,6 +112,8 @@ void read_case(const MirrorCase& c, bool diffraction, Totals& totals) {
     SeriesError error;
     const auto reading = read_series(pictures, setup, error);
     ASSERT_TRUE(reading) << c.name << ": picture " << error.picture << ": " << error.why;
+    EXPECT_EQ(reading->masked, masked) << c.name;
+    const char* kind = !diffraction ? "geometric  " : masked ? "mask       " : "diffraction";
     double sum2 = 0;
     for (const ZoneReading& z : reading->zones) {
         ASSERT_TRUE(z.fit.bracketed) << c.name << ": " << z.message;
@@ -109,11 +122,10 @@ void read_case(const MirrorCase& c, bool diffraction, Totals& totals) {
         totals.errors.push_back(e);
         totals.fractions.push_back(0.5 * (z.radii.inner_mm + z.radii.outer_mm) / a);
         if (std::abs(e) <= z.fit.standard_error_mm) ++totals.covered;
-        std::printf("  %-20s %s zone %2d: error %+8.4f mm  SE %7.4f\n", c.name, diffraction ? "diffraction" : "geometric  ",
-                    z.zone, e, z.fit.standard_error_mm);
+        std::printf("  %-20s %s zone %2d: error %+8.4f mm  SE %7.4f\n", c.name, kind, z.zone, e,
+                    z.fit.standard_error_mm);
     }
-    std::printf("  %-20s %s: RMS error %.4f mm\n", c.name, diffraction ? "diffraction" : "geometric  ",
-                std::sqrt(sum2 / static_cast<double>(reading->zones.size())));
+    std::printf("  %-20s %s: RMS error %.4f mm\n", c.name, kind, std::sqrt(sum2 / static_cast<double>(reading->zones.size())));
 }
 
 struct Summary {
@@ -151,31 +163,66 @@ TEST(OpticsSeriesAccuracy, GeometricShadowgramsOfFiveMirrors) {
 #if defined(__SANITIZE_ADDRESS__)
     // Under the sanitizers one series, for the memory's sake: the figure
     // needs all five, in the optimised build.
-    read_case(five[0], false, totals);
+    read_case(five[0], Model::geometric, totals);
     GTEST_SKIP() << "the figure is checked in the optimised build";
 #endif
-    for (const MirrorCase& c : five) read_case(c, false, totals);
+    for (const MirrorCase& c : five) read_case(c, Model::geometric, totals);
     const Summary s = summary_of(totals, "optics library, geometric model, virtual windows");
     EXPECT_LE(s.rms, 0.005);
 }
 
-// Two mirrors: the diffraction model costs a quarter of a second a
-// picture.  The diffracted rim rings up to 1.3 times the lit level, so a
-// fully lit point is 180 levels here, below the 8 bits' top.  Not met yet:
-// with a slit about as wide as the diffraction spot (0.03 mm on the
-// 150 mm f/8) the readings' spread over the zones comes out about half the
-// geometric one (+0.18 mm for zone 1, -0.24 mm for zone 4), the same with
-// the transform padded four times and 32 source points (within 0.003 mm),
-// so it is the model's light and not its sampling: the paraboloid is about
-// one wave from the sphere at its centre of curvature, and the knife does
-// not set a zone's light apart from its neighbours'.  A slit three times
-// wider brings the inner zones within 0.05 mm, but the rim's ringing
-// still moves the outer zone by 0.15 mm.  Run with
+// The diffraction model costs a quarter of a second a picture, some 70 s
+// for the five series.  The diffracted rim rings up to 1.3 times the lit
+// level, so a fully lit point is 180 levels here, below the 8 bits' top.
+// Not met: the readings stand off the surface's own by a bias that the
+// light's diffraction makes and that shrinks as the mirror departs further
+// from the sphere at its centre of curvature, where the knife sets the
+// zones' light apart:
+//
+//   mirror        departure   RMS     zone 1   outer zone  RMS w/o the outer
+//   150 mm f/8      1 wave    0.161   +0.185    -0.238        0.125
+//   200 mm f/6      3         0.091   +0.064    -0.181        0.059
+//   250 mm f/5      8         0.066   +0.015    -0.159        0.037
+//   300 mm f/4.5    8         0.054   -0.026    -0.140        0.033
+//   400 mm f/3.5   33         0.037   +0.025    -0.088        0.018
+//
+// (mm; the departure is the round trip's wavefront from the sphere about
+// the paraxial centre at the rim, K a^4 / 4 R^3 over the wavelength).
+// Over the 35 zones the RMS error is 0.081 mm, the zones inside half the
+// radius read +0.057 mm on the mean, and the standard errors cover 34 % of
+// the errors.  The outer zone reads short by about 0.03 mm times the
+// focal ratio on every mirror; behind a mask, leaving the outer 3 % of its
+// radius out of its openings moves it further off (-0.262 mm on the 400 mm
+// f/3.5): the light of the rim's step spreads over the whole zone, not
+// only the rim's bright line.  The same with the
+// transform padded four times and 32 source points (within 0.003 mm on the
+// 150 mm f/8), so it is the model's light and not its sampling.  Run with
 // --gtest_also_run_disabled_tests.
-TEST(OpticsSeriesAccuracy, DISABLED_DiffractedShadowgramsOfTwoMirrors) {
+TEST(OpticsSeriesAccuracy, DISABLED_DiffractedShadowgramsOfFiveMirrors) {
     Totals totals;
-    for (const MirrorCase& c : {five[0], five[2]}) read_case(c, true, totals);
+    for (const MirrorCase& c : five) read_case(c, Model::diffraction, totals);
     const Summary s = summary_of(totals, "optics library, diffraction model, virtual windows");
+    EXPECT_LE(s.rms, 0.01);
+}
+
+// The same series with a Couder mask held against the glass, in the
+// diffraction model's pupil: the knife sees only the light of the windows.
+// Not met either, and no better than the virtual windows: the windows of
+// neighbouring zones touch along the radius, and each row's light through
+// the knife is still the whole row's.  The knife's diffraction also lights
+// the edges of a dark window (its rim and its sides), where the picture of
+// the 150 mm f/8 nearest the mirror then shows no circle the disc finder
+// can fit ("the disc's centre lies off the picture"), which stops that
+// series.  With that picture left out of its series the five read, per
+// mirror from f/8 to f/3.5, 0.178, 0.096, 0.079, 0.054 and 0.039 mm RMS;
+// zone 1 +0.225, +0.079, +0.046, -0.004, +0.024 mm; the outer zone -0.236,
+// -0.180, -0.174, -0.147, -0.091 mm.  Over the 35 zones 0.088 mm RMS,
+// +0.070 mm on the mean inside half the radius, the standard errors
+// covering 34 % of the errors.
+TEST(OpticsSeriesAccuracy, DISABLED_DiffractedShadowgramsOfFiveMirrorsBehindAMask) {
+    Totals totals;
+    for (const MirrorCase& c : five) read_case(c, Model::diffraction_behind_mask, totals);
+    const Summary s = summary_of(totals, "optics library, diffraction model, Couder mask");
     EXPECT_LE(s.rms, 0.01);
 }
 

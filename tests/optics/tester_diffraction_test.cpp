@@ -3,7 +3,11 @@
 // closed form (the Hilbert transform of the disc); with a wide slit the
 // sphere at its centre is an even grey; a paraboloid's diffraction null
 // stands where the geometric one does, at sqrt(2 R d), and its Ronchi
-// bands of a sphere count as D nu 2d / R.
+// bands of a sphere count as D nu 2d / R.  Behind a Couder mask the field
+// passes only its windows: with the knife withdrawn the picture is the
+// windows themselves, with the knife through the centre each row is the
+// Hilbert transform of the row's windows, and a sphere at its centre is
+// balanced in every opening pair.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -12,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "optics/couder_mask.h"
 #include "optics/shadowgram.h"
 #include "optics/tester_diffraction.h"
 
@@ -147,6 +152,125 @@ TEST(DiffractionRonchi, SpheresBandsAreStraightAndCountAsTheBlurOverThePeriod) {
             }
         }
     }
+}
+
+// One opening pair: the ring from inner to outer over +-20 degrees either
+// side of the cut.
+CouderMask one_pair(double inner_mm, double outer_mm) {
+    CouderMask mask;
+    mask.zones = {{1, inner_mm, outer_mm, 0.5 * (inner_mm + outer_mm)}};
+    mask.half_angle_rad = 20 * pi / 180;
+    return mask;
+}
+
+TEST(DiffractionBehindAMask, KnifeWithdrawnShowsTheWindowsAndTheirArea) {
+    // Nothing in the knife plane: the transform and its inverse give the
+    // masked field back, 1 within the windows and 0 outside, and the light
+    // summed over the picture is the field's (Parseval): the windows' area,
+    // 2 (20 degrees) (outer^2 - inner^2), less what the samples cut by a
+    // window's side lose, an amplitude s of the open share s giving s^2 of
+    // light: a sixth of a sample along each side.
+    const CouderMask mask = one_pair(40, 80);
+    DiffractionOptions options{wavelength_mm};
+    options.mask = &mask;
+    const GreyImage image = diffraction_foucault_image(sphere, Tester{0, 0.05}, Knife{-1e6}, 200, 200, options);
+    const double px = image.frame.mm_per_px, half = 20 * pi / 180;
+    double light = 0, worst_open = 0, worst_shut = 0;
+    for (int row = 0; row < 200; ++row)
+        for (int column = 0; column < 200; ++column) {
+            const double x = image.frame.x_mm(column), y = image.frame.y_mm(row);
+            const double r = std::hypot(x, y), angle = std::atan2(std::fabs(y), std::fabs(x));
+            light += image.at(column, row) * px * px;
+            // Two pixels from every side of a window, either way.
+            const double from_sides = std::min({std::fabs(r - 40), std::fabs(r - 80), r * std::fabs(std::sin(angle - half))});
+            if (from_sides < 2 * px) continue;
+            if (r > 40 && r < 80 && angle < half)
+                worst_open = std::max(worst_open, std::fabs(image.at(column, row) - 1.0));
+            else
+                worst_shut = std::max(worst_shut, static_cast<double>(image.at(column, row)));
+        }
+    EXPECT_LT(worst_open, 1e-4);
+    EXPECT_LT(worst_shut, 1e-4);
+    const double area = 2 * half * (80.0 * 80 - 40.0 * 40);
+    const double sides_mm = 2 * (2 * 40 + 2 * half * (40 + 80));
+    const double sample_mm = 200.0 / diffraction_grid(sphere, Tester{0, 0.05}, wavelength_mm, 200).samples_across;
+    EXPECT_NEAR(light, area - sides_mm * sample_mm / 6, 0.002 * area);
+}
+
+TEST(DiffractionBehindAMask, EachRowIsTheHalfPlanesClosedFormOfItsWindows) {
+    // The mask's two sectors over the whole radius: the row at height y is
+    // open over x1 < |x| < x2, x1 = |y| / tan 20 degrees, x2 the disc's
+    // chord.  The knife at the focus of the sphere passes (u + i H[u]) / 2,
+    // H[u](x) = (ln|(x - x1) / (x - x2)| + ln|(x + x2) / (x + x1)|) / pi,
+    // so the picture is (u + H^2) / 4: in the gap between the windows too,
+    // dark only where the two windows' transforms cancel, at x = 0.  Rows
+    // above the windows stay dark: the knife's edge runs along y.
+    const CouderMask mask = one_pair(0, 100);
+    DiffractionOptions options{wavelength_mm, 0, 8};
+    options.mask = &mask;
+    const int side = 256;
+    const GreyImage image = diffraction_foucault_image(sphere, Tester{0, 0}, Knife{0}, side, side, options);
+    const double px = image.frame.mm_per_px, slope = std::tan(20 * pi / 180);
+    // The closed form's mean over the pixel, from 8 x 8 points in it.
+    auto expected = [&](int column, int row) {
+        double sum = 0;
+        for (int b = 0; b < 8; ++b)
+            for (int a = 0; a < 8; ++a) {
+                const double x = std::fabs(image.frame.x_mm(column) + ((a + 0.5) / 8 - 0.5) * px);
+                const double y = std::fabs(image.frame.y_mm(row) + ((b + 0.5) / 8 - 0.5) * px);
+                const double x1 = y / slope, x2 = std::sqrt(100 * 100 - y * y);
+                if (x1 >= x2) continue;  // a row above the windows
+                const double h = (std::log(std::fabs((x - x1) / (x - x2))) + std::log((x + x2) / (x + x1))) / pi;
+                sum += ((x > x1 ? 1 : 0) + h * h) / 4;
+            }
+        return sum / 64;
+    };
+    double worst = 0;
+    // Rows 5.9, 13.7 and 21.5 mm from the cut; the windows reach 34 mm.
+    for (int row : {120, 110, 100}) {
+        const double y = std::fabs(image.frame.y_mm(row));
+        const double x1 = y / slope, x2 = std::sqrt(100 * 100 - y * y);
+        for (int column = 0; column < side; ++column) {
+            const double x = std::fabs(image.frame.x_mm(column));
+            // Away from the log's poles at the windows' sides.
+            if (std::fabs(x - x1) < 4 * px || x > 0.9 * x2) continue;
+            worst = std::max(worst, std::fabs(image.at(column, row) - expected(column, row)));
+        }
+    }
+    EXPECT_LT(worst, 0.01);
+    const int above = static_cast<int>(side / 2 - 100 * std::sin(20 * pi / 180) / px) - 3;
+    double stray = 0;
+    for (int row = 0; row < above; ++row)
+        for (int column = 0; column < side; ++column) stray = std::max(stray, static_cast<double>(image.at(column, row)));
+    EXPECT_LT(stray, 1e-6);
+}
+
+TEST(DiffractionBehindAMask, SphereAtItsCentreBalancesEveryOpeningPair) {
+    // At its centre of curvature a sphere's field is real and even along
+    // each row, so whatever the knife passes the picture is the same left
+    // and right: each opening pair is balanced, for any cut and any slit.
+    // Off the centre the field is no longer real, and the knife off the
+    // axis then unbalances the pair.
+    const CouderMask mask = one_pair(50, 70);
+    DiffractionOptions options{wavelength_mm};
+    options.mask = &mask;
+    auto sides = [&](const Tester& tester, double cut_mm) {
+        const GreyImage image = diffraction_foucault_image(sphere, tester, Knife{cut_mm}, 160, 160, options);
+        double left = 0, right = 0;
+        for (int row = 0; row < 160; ++row)
+            for (int column = 0; column < 160; ++column) {
+                const double x = image.frame.x_mm(column);
+                (x < 0 ? left : right) += image.at(column, row);
+            }
+        return std::pair{left, right};
+    };
+    for (double cut_mm : {0.0, 0.004, -0.01}) {
+        const auto [left, right] = sides(Tester{0, 0.02, SourceShape::slit}, cut_mm);
+        EXPECT_GT(left, 0) << cut_mm;
+        EXPECT_NEAR((left - right) / (left + right), 0, 1e-4) << cut_mm;
+    }
+    const auto [left, right] = sides(Tester{0.5, 0.02, SourceShape::slit}, 0.004);
+    EXPECT_GT(std::fabs((left - right) / (left + right)), 0.05);
 }
 
 TEST(DiffractionGrid, PastTheLimitIsRefusedNotAllocated) {
