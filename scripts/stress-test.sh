@@ -38,7 +38,7 @@ cmake --build build -j "$cores"
 
 # The suites of the test files that start a window, a program or a clock.
 files="tests/window/*_test.cpp tests/module/*_test.cpp tests/install/*_test.cpp
-       $(grep -l -E 'posix_spawn|run_session|run_binary|run_program|wait_exit|steady_clock' tests/*/*_test.cpp)"
+       $(grep -l -E 'posix_spawn|run_session|run_binary|run_program|wait_exit|steady_clock|thread_time' tests/*/*_test.cpp)"
 suites="$(sed -n 's/^TEST\(_F\)\{0,1\}(\([A-Za-z0-9_]*\),.*/\2/p' $files | sort -u | paste -sd '|')"
 [ -n "$suites" ] || { echo "no tests found" >&2; exit 1; }
 
