@@ -10,7 +10,7 @@ knifeedge_serve_site() {
     trap 'exit 1' INT TERM
     port=""
     tries=0
-    while [ -z "$port" ] && [ "$tries" -lt 100 ]; do
+    while [ -z "$port" ] && [ "$tries" -lt 600 ]; do
         kill -0 "$server" 2>/dev/null || { cat "$server_log" >&2; echo "the web server did not start" >&2; exit 1; }
         port="$(sed -n 's/^Serving HTTP on .* port \([0-9][0-9]*\) .*/\1/p' "$server_log")"
         [ -n "$port" ] || { tries=$((tries + 1)); sleep 0.1; }

@@ -5,7 +5,8 @@
 # knifeedge, built here as scripts/test.sh builds it, or the program that
 # KNIFEEDGE_BINARY names; then, alone, the time to the first screen and
 # Lighthouse's audit, against floors that only a fault of the page
-# reaches (their budgets are scripts/web-bench.sh's).  Stops the server.
+# reaches (their budgets are scripts/web-bench.sh's), and the other
+# figures of the page's speed (*.timing.mjs).  Stops the server.
 set -e
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
@@ -35,5 +36,5 @@ cd tests/web
 export KNIFEEDGE_PAGE_URL="http://127.0.0.1:$port/" KNIFEEDGE_BINARY
 status=0
 node --test || status=1
-node --test --test-concurrency=1 first-screen.timing.mjs tester-view.timing.mjs lighthouse.timing.mjs || status=1
+node --test --test-concurrency=1 ./*.timing.mjs || status=1
 exit "$status"

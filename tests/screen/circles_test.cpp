@@ -10,6 +10,7 @@
 
 #include "screen/screen.h"
 #include "test_platform.h"
+#include "thread_time.h"
 
 namespace knifeedge {
 namespace {
@@ -148,12 +149,12 @@ TEST_F(Circles, TwoArcsMeetingAtTheirCommonAngleCloseTheCircle) {
 }
 
 TEST_F(Circles, HugeRadiiAndFarCentresAreClipped) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = knifeedge::testing::thread_time();
     // Top of a circle of radius 10 million touches row 240 at x = 320.
     screen.draw_circle(Point{320, 10000240}, 10000000, 5);
     screen.draw_circle(Point{-1e9f, -1e9f}, 3e9f, 6);  // far outside, radius clipped
     screen.draw_circle(Point{320, 240}, 1e30f, 7, 1.0f, 2.0f);
-    const auto elapsed = std::chrono::steady_clock::now() - t0;
+    const auto elapsed = knifeedge::testing::thread_time() - t0;
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 100);
     EXPECT_EQ(screen.pixel(Pixel{320, 240}), 5);
     EXPECT_EQ(screen.pixel(Pixel{320, 239}), 0);

@@ -9,6 +9,7 @@
 
 #include "screen/screen.h"
 #include "test_platform.h"
+#include "thread_time.h"
 
 namespace knifeedge {
 namespace {
@@ -212,10 +213,10 @@ TEST(FloodFillScreen, EveryFillCoversExactlyItsAreaWhateverTheLayout) {
 TEST(FloodFillScreen, WholeScreenFillIsQuick) {
     ScreenFixture f;
     f.screen.set_mode(12);
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = knifeedge::testing::thread_time();
     f.screen.flood_fill(Point{320, 240}, 5, 15);
     f.screen.flood_fill_tile(Point{0, 0}, checker_tile, 15);
-    const auto elapsed = std::chrono::steady_clock::now() - t0;
+    const auto elapsed = knifeedge::testing::thread_time() - t0;
     // A few milliseconds when optimised; the bound leaves room for sanitizers.
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 400);
     EXPECT_EQ(f.screen.pixel(Pixel{639, 479}), 0);  // 639 + 479 even

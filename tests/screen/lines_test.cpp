@@ -10,6 +10,7 @@
 
 #include "screen/screen.h"
 #include "test_platform.h"
+#include "thread_time.h"
 
 namespace knifeedge {
 namespace {
@@ -116,13 +117,13 @@ TEST_F(Lines, BoxOutlineAndFilledBox) {
 }
 
 TEST_F(Lines, FarAwayEndsAreClippedWithoutLongLoops) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = knifeedge::testing::thread_time();
     screen.draw_line(Point{-16e6f, 240}, Point{16e6f, 240}, 9);
     screen.draw_line(Point{320, -3e9f}, Point{320, 3e9f}, 10);
     screen.draw_line(Point{-1e7f, -1e7f}, Point{1e7f, 1e7f}, 11);
     screen.draw_line(Point{-1e7f, 1e7f}, Point{-9e6f, 9e6f}, 12);  // wholly outside
     screen.draw_line(Point{-16e6f, -16e6f}, Point{16e6f, 16e6f}, 13, LineKind::box);
-    const auto elapsed = std::chrono::steady_clock::now() - t0;
+    const auto elapsed = knifeedge::testing::thread_time() - t0;
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 50);
     for (int x = 0; x < 640; ++x) ASSERT_EQ(screen.pixel(Pixel{x, 240}) != 0, true) << x;
     for (int y = 0; y < 480; ++y) ASSERT_EQ(screen.pixel(Pixel{320, y}) != 0, true) << y;

@@ -122,9 +122,15 @@ test('the language switch', { timeout: 180000 }, async (t) => {
   await t.test('keys typed on the switch do not reach the program', async () => {
     await page.click('#language-button');
     await page.focus('#language-de');
+    // The program hears the keydown events that reach the document; each
+    // press has been handled by the page when it returns.
+    await page.evaluate(() => {
+      window.knifeedgeHeard = 0;
+      document.addEventListener('keydown', () => { ++window.knifeedgeHeard; });
+    });
     await page.keyboard.press('1');
     await page.keyboard.press('Enter');
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal(await page.evaluate(() => window.knifeedgeHeard), 0, 'a key reached the document');
     assert.equal(await page.evaluate(() => window.Module.knifeedge.waitingAfterKeys), taken);
     assert.equal(await canvasDiffers(page, screens.englishMenu), null);
   });

@@ -131,12 +131,13 @@ test('the page installed, offline and rebuilt', { timeout: 180000 }, async (t) =
     await page.goto(url);
     assert.equal(await page.title(), 'knifeedge, rebuilt');
     // The new worker has taken over with its own cache alone.
-    let caches = [];
-    for (const end = Date.now() + 20000; Date.now() < end; await new Promise((resolve) => setTimeout(resolve, 200))) {
-      caches = await page.evaluate(() => window.caches.keys());
-      if (caches.length === 1 && caches[0] === after) break;
-    }
-    assert.deepEqual(caches, [after]);
+    // Asked again at each poll; the answer last come is judged.
+    await page.waitForFunction((name) => {
+      window.caches.keys().then((keys) => { window.knifeedgeCaches = keys; });
+      const keys = window.knifeedgeCaches;
+      return keys !== undefined && keys.length === 1 && keys[0] === name;
+    }, after, { timeout: 20000 }).catch(() => {});
+    assert.deepEqual(await page.evaluate(() => window.caches.keys()), [after]);
     // Offline again, the rebuilt page comes from the new cache.
     await server.stop();
     await context.setOffline(true);

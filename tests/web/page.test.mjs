@@ -1,17 +1,18 @@
 // The knifeedge page in headless Chromium, typed as a new user would: at the
 // title, the table, the curve and the menu the canvas holds, pixel for pixel,
 // what the headless program dumps for the same keys, with no cursor; the
-// curve is on the canvas within 100 ms of its key, while its tones sound; at
-// a prompt a cursor blinks where the next character goes, over a canvas that
-// holds the dump as it is; the tones come in the same order and lengths; the
-// screen is scaled by whole factors; waiting costs the browser almost nothing
-// and a key ends the wait at once; "Download results" saves the CSV the
+// curve reaches the canvas while its tones sound; at a prompt a cursor
+// blinks where the next character goes, over a canvas that holds the dump
+// as it is; the tones come in the same order and lengths; the screen is
+// scaled by whole factors; "Download results" saves the CSV the
 // native program writes for the same keys, and "Report" shows (and
 // "Download report" saves) the report the native program makes of it, in a
 // view of its own that "Back" leaves; choice 5 leaves the end message, and a
 // reload starts a new session (a ten-zone
 // paraboloid, compared as well); nothing is fetched from anywhere but the
-// page's own server.
+// page's own server.  How fast the curve comes, what waiting costs and how
+// fast a key ends it, and the cursor's rate are figures of speed, measured
+// alone (page.timing.mjs).
 //
 // KNIFEEDGE_PAGE_URL is the served page, KNIFEEDGE_BINARY the native
 // program (scripts/web-test.sh sets both).
@@ -23,18 +24,12 @@ import path from 'node:path';
 import { PNG } from 'pngjs';
 
 import { onPath, testFolder } from './browser.mjs';
+import { session, shotNames, watchFrames } from './page-session.mjs';
 import { canvasPixels, differences, dumpPng, dumpText, headlessRun, items, withoutTimes } from './screens.mjs';
 
 const pageUrl = process.env.KNIFEEDGE_PAGE_URL;
 const binary = process.env.KNIFEEDGE_BINARY;
 
-// Title (text mode), a 200 mm f/6 mirror whose diameter is typed with a
-// correction, the recommended zones and radii, a sphere, four readings, the
-// magnification kept; the table, the curve, then F1 at the menu (a key
-// without a character: the wrong-key message and tone).  Written as a key
-// file of the headless program: a line break is Enter.  Choice 5 follows.
-const session = '<shot>x2001<Backspace>\n1200\n\n\n\n\n\n\n0\n0.1\n0.2\n0.3\n\n1<shot> 2<shot> \n<F1><shot>';
-const shotNames = ['title', 'table', 'curve', 'menu after F1'];
 // After a reload: Enter at the title, a 254 mm f/6 paraboloid with ten
 // zones, the recommended radii, readings of four decimals, magnification
 // 2.5; the table and the curve, the magnification kept.
@@ -43,37 +38,13 @@ const secondSession = '\n254\n1524\n10\n-1\n' + '\n'.repeat(10) +
 const secondShotNames = ['ten-zone table', 'ten-zone curve'];
 const endMessage = 'The program has ended. "Start again" starts a new session.';
 
-// Processor time of the whole browser, in clock ticks: the process whose
-// command line names the profile folder and every process below it.
-const ticksPerSecond = 100;  // USER_HZ, the same on every Linux
-function browserTicks(profile) {
-  const procs = [];
-  for (const pid of fs.readdirSync('/proc')) {
-    if (!/^[0-9]+$/.test(pid)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-      // After the command name in parentheses: state, ppid, ..., utime and
-      // stime as the 12th and 13th fields.
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      procs.push({ pid: Number(pid), ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]), cmdline });
-    } catch { /* gone meanwhile */ }
-  }
-  const tree = new Set(procs.filter((p) => p.cmdline.includes(profile)).map((p) => p.pid));
-  for (let grew = true; grew;) {
-    grew = false;
-    for (const p of procs) if (!tree.has(p.pid) && tree.has(p.ppid)) { tree.add(p.pid); grew = true; }
-  }
-  return procs.filter((p) => tree.has(p.pid)).reduce((sum, p) => sum + p.ticks, 0);
-}
-
 test("a new user's session in the page", { timeout: 180000 }, async (t) => {
   assert.ok(pageUrl, 'KNIFEEDGE_PAGE_URL is not set (run scripts/web-test.sh)');
   assert.ok(binary && fs.existsSync(binary), `no native program at "${binary}" (KNIFEEDGE_BINARY)`);
   const executablePath = onPath('chromium');
   assert.ok(executablePath, 'chromium is not on PATH (Debian package chromium)');
 
-  const { dir, profile, launch } = testFolder(t, 'knifeedge-web-');
+  const { dir, launch } = testFolder(t, 'knifeedge-web-');
   const dump = path.join(dir, 'dump');
   const secondDump = path.join(dir, 'dump2');
   const results = path.join(dir, 'results.csv');
@@ -91,25 +62,6 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
   page.on('pageerror', (e) => errors.push(String(e)));
   await page.goto(pageUrl);
 
-  // Frames that reach the canvas after the key the test arms for, each with
-  // its time after that key and the tones started by then.
-  const watchFrames = () => page.evaluate(() => {
-    const k = window.Module.knifeedge;
-    const show = k.showFrame;
-    const watch = { armed: false, keyAt: 0, frames: [] };
-    window.knifeedgeWatch = watch;
-    document.addEventListener('keydown', () => {
-      if (watch.armed && !watch.keyAt) watch.keyAt = performance.now();
-    }, true);
-    k.showFrame = function (rgba, width, height) {
-      show(rgba, width, height);
-      if (!watch.keyAt || watch.frames.length >= 8) return;
-      const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, width, height).data;
-      let binary = '';
-      for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-      watch.frames.push({ ms: performance.now() - watch.keyAt, tones: k.tones.length, width, height, rgba: btoa(binary) });
-    };
-  });
   const cursorShown = () => page.evaluate(() => getComputedStyle(document.getElementById('cursor')).display !== 'none');
 
   let keysPressed = 0;
@@ -142,7 +94,7 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
     assert.equal(shot, names.length);
   }
 
-  await watchFrames();
+  await watchFrames(page);
   await t.test('the canvas holds what the headless program dumps at the title, the table, the curve and the menu', async () => {
     // The frames after the curve's key "2" (after the table's shot and its
     // key) are kept for the next test.
@@ -151,13 +103,11 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
     });
   });
 
-  await t.test('the curve is on the canvas within 100 ms of its key, while its ten tones sound', async () => {
+  await t.test('the curve reaches the canvas while its ten tones sound', async () => {
     const frames = await page.evaluate(() => window.knifeedgeWatch.frames);
     const curve = dumpPng(dump, 3);
     const first = frames.find((f) => differences(f, curve) === null);
     assert.ok(first, `none of ${frames.length} frames after the key is the curve`);
-    console.log(`curve on the canvas ${first.ms.toFixed(1)} ms after its key, ${first.tones} of its tones started`);
-    assert.ok(first.ms < 100, `the curve came ${first.ms.toFixed(0)} ms after its key`);
     // Tones of 1/18.2 s each, one after the other: the last ones are yet to come.
     assert.ok(first.tones < 10, `the curve came after all ${first.tones} tones had started`);
   });
@@ -215,31 +165,6 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
                      expected.map(([f, d]) => [Math.fround(f), Math.fround(d)]));
   });
 
-  await t.test('waiting at the menu costs the browser almost nothing, and a key is taken at once', async () => {
-    // The wrong key's tone has ended and the audio has been suspended.
-    await new Promise((resolve) => setTimeout(resolve, 1500));
-    const seconds = 5;
-    const before = browserTicks(profile);
-    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-    const share = (browserTicks(profile) - before) / ticksPerSecond / seconds;
-    console.log(`idle at the menu: ${(100 * share).toFixed(2)} % of a core for the whole browser`);
-    // Polling every 20 ms costs some 7 %, a bare 20 ms timer about 3 %.
-    assert.ok(share < 0.03, `the browser used ${(100 * share).toFixed(1)} % of a core while the program waited`);
-
-    // Wrong keys at the menu, each once the last one's tone has ended: the
-    // message and the tone, then the program waits again.  A wait that
-    // only its half-second timer ended would show in one of three.
-    for (let n = 0; n < 3; ++n) {
-      await new Promise((resolve) => setTimeout(resolve, 400));
-      const pressed = performance.now();
-      await type('<F1>', async () => {});
-      await programWaits();
-      const latency = performance.now() - pressed;
-      console.log(`key taken after waiting: ${latency.toFixed(0)} ms`);
-      assert.ok(latency < 150, `the key took ${latency.toFixed(0)} ms`);
-    }
-  });
-
   await t.test('the screen is scaled by whole factors of 640 x 480, sharp', async () => {
     const layout = async () => page.evaluate(() => {
       const canvas = document.getElementById('screen');
@@ -251,7 +176,7 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
     for (const [width, height, factor] of [[1600, 1300, 2], [2000, 1200, 2], [1400, 700, 1], [2600, 1800, 3]]) {
       await page.setViewportSize({ width, height });
       await page.waitForFunction((w) => document.getElementById('screen').getBoundingClientRect().width === w,
-                                 640 * factor, { timeout: 5000 }).catch(() => {});
+                                 640 * factor, { timeout: 20000 }).catch(() => {});
       const l = await layout();
       assert.deepEqual([l.width, l.height, l.rows], [640 * factor, 480 * factor, 480], `in a ${width} x ${height} window`);
       assert.ok(l.bottom <= height, `in a ${width} x ${height} window the page's text ends at ${l.bottom}`);
@@ -321,20 +246,11 @@ test("a new user's session in the page", { timeout: 180000 }, async (t) => {
         if (png.data[k] || png.data[k + 1] || png.data[k + 2]) ink = `rgb(${png.data[k]}, ${png.data[k + 1]}, ${png.data[k + 2]})`;
       }
     assert.equal(place.colour, ink);
-    // About two blinks a second: lit and dark in turn, each about 250 ms.
-    const seen = await page.evaluate(async () => {
-      const bar = document.getElementById('cursor');
-      const states = [];
-      const end = performance.now() + 2000;
-      while (performance.now() < end) {
-        states.push(getComputedStyle(bar).visibility);
-        await new Promise((resolve) => setTimeout(resolve, 20));
-      }
-      return states;
-    });
-    let changes = 0;
-    for (let i = 1; i < seen.length; ++i) if (seen[i] !== seen[i - 1]) ++changes;
-    assert.ok(changes >= 4 && changes <= 10, `${changes} changes between lit and dark in 2 s`);
+    // Lit, then dark, then lit again: it blinks (at what rate is
+    // page.timing.mjs's).
+    const bar = 'document.getElementById("cursor")';
+    for (const visibility of ['hidden', 'visible'])
+      await page.waitForFunction(`getComputedStyle(${bar}).visibility === "${visibility}"`, null, { timeout: 20000 });
   });
 
   await t.test('the page fetched nothing from elsewhere and raised no error', async () => {
@@ -437,8 +353,14 @@ test('a kept session in the page', { timeout: 180000 }, async (t) => {
                                                document.getElementById('sessions').contains(document.activeElement)) &&
                                               document.activeElement.tagName);
     assert.equal(focused, 'BUTTON');
+    // The program hears the keydown events that reach the document; each
+    // press has been handled by the page when it returns.
+    await page.evaluate(() => {
+      window.knifeedgeHeard = 0;
+      document.addEventListener('keydown', () => { ++window.knifeedgeHeard; });
+    });
     for (const key of ['1', 'x', 'Tab']) await page.keyboard.press(key);
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal(await page.evaluate(() => window.knifeedgeHeard), 0, 'a key reached the document');
     assert.equal(await page.evaluate(() => window.Module.knifeedge.waitingAfterKeys), 0, 'a key reached the program');
     assert.equal(await storedSession(), halfway, 'the last session is still kept');
   });

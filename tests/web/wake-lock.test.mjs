@@ -50,32 +50,34 @@ test('the screen stays awake while a session is open', { timeout: 120000 }, asyn
   const page = context.pages()[0] ?? await context.newPage();
   await page.goto(pageUrl);
   const lock = () => page.evaluate(() => ({ requests: window.knifeedgeWake.requests, held: window.knifeedgeWake.held !== null }));
-  const settled = () => page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 50)));
+  // The lock comes to be as `expected` (a lock asked for is held once its
+  // promise has settled).
+  const lockBecomes = (expected) => page.waitForFunction(({ requests, held }) =>
+    window.knifeedgeWake.requests === requests && (window.knifeedgeWake.held !== null) === held, expected, { timeout: 20000 })
+    .catch(async () => assert.deepEqual(await lock(), expected));
   const state = { keys: 0 };
 
   await t.test('no lock before the first tap; held from it on', async () => {
     await page.waitForFunction(() => window.Module.knifeedge.waitingAfterKeys === 0, null, { timeout: 20000 });
     assert.deepEqual(await lock(), { requests: 0, held: false });
     await tap(page, state, ' 200\n');
-    assert.deepEqual(await lock(), { requests: 1, held: true });
+    await lockBecomes({ requests: 1, held: true });
   });
 
   await t.test('hidden, the page loses the lock; visible again, it takes it again', async () => {
     await page.evaluate(() => window.knifeedgeWake.hide());
-    await settled();
-    assert.deepEqual(await lock(), { requests: 1, held: false });
+    await lockBecomes({ requests: 1, held: false });
     await page.evaluate(() => window.knifeedgeWake.show());
-    await settled();
-    assert.deepEqual(await lock(), { requests: 2, held: true });
+    await lockBecomes({ requests: 2, held: true });
   });
 
   await t.test('the end of the program lets the lock go for good', async () => {
     await tap(page, state, '1200\n\n\n\n\n\n\n0\n0.1\n0.2\n0.3\n\n5');
     await page.waitForFunction(() => window.Module.knifeedge.ended, null, { timeout: 10000 });
-    await settled();
-    assert.deepEqual(await lock(), { requests: 2, held: false });
+    await lockBecomes({ requests: 2, held: false });
+    // The page asks for a lock in its visibilitychange handler, at once: by
+    // the time the events have been dispatched it would have asked.
     await page.evaluate(() => { window.knifeedgeWake.hide(); window.knifeedgeWake.show(); });
-    await settled();
     assert.deepEqual(await lock(), { requests: 2, held: false });
   });
 });
