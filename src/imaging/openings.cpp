@@ -432,11 +432,16 @@ GatheredSide gather_side(const GreyImage& image, const OpeningGeometry& geometry
     for (std::size_t k = 0; k + 1 < gathered.first.size(); ++k)
         std::sort(gathered.sorted.begin() + static_cast<std::ptrdiff_t>(gathered.first[k]),
                   gathered.sorted.begin() + static_cast<std::ptrdiff_t>(gathered.first[k + 1]));
-    gathered.running.assign(gathered.sorted.size() + 1, 0);
+    gathered.running.resize(gathered.sorted.size() + 1);
+    double sum = 0;
+    float brightest = gathered.brightest;
+    gathered.running[0] = 0;
     for (std::size_t i = 0; i < gathered.sorted.size(); ++i) {
-        gathered.running[i + 1] = gathered.running[i] + gathered.sorted[i];
-        gathered.brightest = std::max(gathered.brightest, gathered.sorted[i]);
+        sum += gathered.sorted[i];
+        gathered.running[i + 1] = sum;
+        brightest = std::max(brightest, gathered.sorted[i]);
     }
+    gathered.brightest = brightest;
     return gathered;
 }
 
@@ -446,7 +451,8 @@ GatheredSide gather_side(const GreyImage& image, const OpeningGeometry& geometry
 // robust_ring_means finds them, from the steady values' sorted order.
 OpeningMeasure measure_gathered(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone,
                                 int side, const GatheredSide& gathered, const std::vector<double>& ring_areas,
-                                std::vector<std::pair<int, float>>& placed, std::vector<double>& deviations) {
+                                std::vector<std::pair<int, float>>& placed,
+                                std::vector<std::pair<int, float>>& by_ring, std::vector<double>& deviations) {
     const VirtualSector sector(geometry, zone, side);
     const PixelMeasure pixel(geometry, zone);
     placed.clear();
@@ -457,7 +463,26 @@ OpeningMeasure measure_gathered(const GreyImage& image, const OpeningGeometry& g
         placed.emplace_back(pixel.ring(r), pixel.value(image.at(x, y), r));
         brightest = std::max(brightest, placed.back().second);
     }
-    std::sort(placed.begin(), placed.end());
+    // By ring (counted out), each ring's few values ascending.
+    {
+        int highest = -1;
+        for (const auto& p : placed) highest = std::max(highest, p.first);
+        std::vector<std::size_t> start(static_cast<std::size_t>(highest) + 2, 0);
+        for (const auto& p : placed) ++start[static_cast<std::size_t>(p.first) + 1];
+        for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+        by_ring.resize(placed.size());
+        for (const auto& p : placed) by_ring[start[static_cast<std::size_t>(p.first)]++] = p;
+        placed.swap(by_ring);
+        for (std::size_t k = 0; k + 1 < start.size(); ++k) {
+            const std::size_t from = k == 0 ? 0 : start[k - 1];
+            for (std::size_t i = from + 1; i < start[k]; ++i) {
+                const float v = placed[i].second;
+                std::size_t j = i;
+                for (; j > from && v < placed[j - 1].second; --j) placed[j].second = placed[j - 1].second;
+                placed[j].second = v;
+            }
+        }
+    }
     const std::size_t steady_rings = gathered.first.size() - 1;
     const std::size_t ring_count =
         std::max(steady_rings, placed.empty() ? std::size_t{0} : static_cast<std::size_t>(placed.back().first) + 1);
@@ -551,7 +576,7 @@ std::vector<std::vector<ZoneOpenings>> measure_moved_openings(const GreyImage& i
     std::vector<OpeningGeometry> geometries;
     for (const DiscMove& move : moves) geometries.push_back(moved(geometry, move));
     for (std::vector<ZoneOpenings>& r : result) r.resize(zones.size());
-    std::vector<std::pair<int, float>> placed;
+    std::vector<std::pair<int, float>> placed, by_ring;
     std::vector<double> deviations;
     for (std::size_t z = 0; z < zones.size(); ++z) {
         for (std::size_t m = 0; m < moves.size(); ++m) result[m][z].ring_areas = ring_areas_of(geometries[m], zones[z]);
@@ -561,7 +586,7 @@ std::vector<std::vector<ZoneOpenings>> measure_moved_openings(const GreyImage& i
                 ZoneOpenings& openings = result[m][z];
                 (side < 0 ? openings.left : openings.right) =
                     measure_gathered(image, geometries[m], zones[z], side, gathered, openings.ring_areas, placed,
-                                     deviations);
+                                     by_ring, deviations);
             }
         }
     }
