@@ -2,7 +2,10 @@
 // the disc's centre along the cut, each sector's pixels collected in its
 // bounding box, and their robust mean, ring by ring.  A mask's window is the part
 // of the wider sector lit on this side or on its mirror image across the
-// knife's line through the centre.
+// knife's line through the centre.  For a series' discs moved by their
+// uncertainty, a virtual window's pixels are gathered once: those that keep
+// their ring and value for every moved disc are sorted ring by ring, and
+// each moved disc places only the few others again.
 #include "imaging/openings.h"
 
 #include <algorithm>
