@@ -2,7 +2,10 @@
 // the disc's centre along the cut, each sector's pixels collected in its
 // bounding box, and their robust mean, ring by ring.  A mask's window is the part
 // of the wider sector lit on this side or on its mirror image across the
-// knife's line through the centre.
+// knife's line through the centre.  For a series' discs moved by their
+// uncertainty, a virtual window's pixels are gathered once: those that keep
+// their ring and value for every moved disc are sorted ring by ring, and
+// each moved disc places only the few others again.
 #include "imaging/openings.h"
 
 #include <algorithm>
@@ -160,10 +163,13 @@ double area_weighted_mean(const std::vector<double>& ring_means, const std::vect
 namespace {
 
 // Each pixel of the opening, row by row, to `visit(x, y, r)` with its
-// distance r from the centre; `levels` are the disc's, for a mask.
+// distance r from the centre; `levels` are the disc's, for a mask.  With
+// `spare_px` (virtual windows, less than half a pixel) the pixels up to
+// that far outside the zone's radii and twice that far outside the
+// sector's sides as well.
 template <class Visit>
 void visit_opening(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone, int side,
-                   const Levels& levels, Visit visit) {
+                   const Levels& levels, Visit visit, double spare_px = 0) {
     const Disc& disc = geometry.disc;
     const double scale = disc.radius_px / geometry.mirror_radius_mm;
     const double inner = zone.inner_mm * scale, outer = zone.outer_mm * scale;
@@ -238,6 +244,13 @@ void visit_opening(const GreyImage& image, const OpeningGeometry& geometry, cons
             }
             const double dx = x - disc.centre_x_px, dy = y - disc.centre_y_px;
             const double r = distance_of(dx, dy);
+            if (spare_px > 0) {
+                const double along = dx * ax + dy * ay;
+                if (r < inner - spare_px || r > outer + spare_px || r <= 0 || along < cos_half * r - 2 * spare_px)
+                    continue;
+                visit(x, y, r);
+                continue;
+            }
             if (r < inner || r > outer || r <= 0) continue;
             // Outside the sector's angle: judged without the division
             // unless too near its edge to tell.
@@ -263,50 +276,324 @@ std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const Op
     return pixels;
 }
 
-ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone) {
+namespace {
+
+// The rings an opening's outliers are judged in, the shadow changing
+// along the radius far more than across it.  An opening is an annular
+// sector, a mask's window as well as a virtual one: each ring holds area in
+// proportion to its radius.  The blur narrows the lit part of a mask's
+// inner rings most (at the centre its window is a point), so each ring's
+// level counts with the ring's area, not with the number of its pixels that
+// show lit.
+std::vector<double> ring_areas_of(const OpeningGeometry& geometry, const ZoneRadii& zone) {
+    std::vector<double> areas;
+    const double scale = geometry.disc.radius_px / geometry.mirror_radius_mm;
+    const double inner_px = zone.inner_mm * scale, outer_px = zone.outer_mm * scale;
+    for (int k = 0; inner_px + k * ring_width_px < outer_px; ++k) {
+        const double lo = inner_px + k * ring_width_px, hi = std::min(outer_px, lo + ring_width_px);
+        areas.push_back(hi * hi - lo * lo);
+    }
+    return areas;
+}
+
+// A pixel's value as measured and its ring, at distance r from the centre.
+struct PixelMeasure {
+    double inner_px, rim_px, blur_px;
+    PixelMeasure(const OpeningGeometry& geometry, const ZoneRadii& zone)
+        : inner_px(zone.inner_mm * geometry.disc.radius_px / geometry.mirror_radius_mm),
+          rim_px(geometry.disc.radius_px),
+          blur_px(geometry.disc.edge_blur_px) {}
+    // Next to the rim the blur has spread part of the pixel's light over
+    // the dark beyond it: the share kept is that of a blurred half-plane,
+    // and the pixel is divided by it.
+    bool near_rim(double r, double spare_px = 0) const { return blur_px > 0 && r > rim_px - 4 * blur_px - spare_px; }
+    float value(float grey, double r) const {
+        double kept = 1;
+        if (near_rim(r)) kept = std::max(0.3, 0.5 * std::erfc((r - rim_px) / (std::numbers::sqrt2 * blur_px)));
+        return kept == 1 ? grey : static_cast<float>(grey / kept);
+    }
+    int ring(double r) const { return std::max(0, static_cast<int>((r - inner_px) / ring_width_px)); }
+};
+
+ZoneOpenings measure_with_levels(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone,
+                                 const Levels& levels) {
     ZoneOpenings openings;
-    // The mask's levels are the disc's in the windows' light, the same for
-    // both sides.
-    const Levels levels =
-        geometry.physical_mask ? disc_levels(geometry.window_light ? *geometry.window_light : image, geometry.disc) : Levels{};
     std::vector<float> values;
     std::vector<int> rings;
     values.reserve(4096);
     rings.reserve(4096);
-    // The rings an opening's outliers are judged in, the shadow changing
-    // along the radius far more than across it.  An opening is an annular sector, a mask's window as well as a
-    // virtual one: each ring holds area in proportion to its radius.  The
-    // blur narrows the lit part of a mask's inner rings most (at the centre
-    // its window is a point), so each ring's level counts with the ring's
-    // area, not with the number of its pixels that show lit.
-    {
-        const double scale = geometry.disc.radius_px / geometry.mirror_radius_mm;
-        const double inner_px = zone.inner_mm * scale, outer_px = zone.outer_mm * scale;
-        for (int k = 0; inner_px + k * ring_width_px < outer_px; ++k) {
-            const double lo = inner_px + k * ring_width_px, hi = std::min(outer_px, lo + ring_width_px);
-            openings.ring_areas.push_back(hi * hi - lo * lo);
-        }
-    }
+    openings.ring_areas = ring_areas_of(geometry, zone);
+    const PixelMeasure pixel(geometry, zone);
     for (const int side : {-1, 1}) {
         values.clear();
         rings.clear();
-        const double inner_px = zone.inner_mm * geometry.disc.radius_px / geometry.mirror_radius_mm;
-        const double rim_px = geometry.disc.radius_px, blur_px = geometry.disc.edge_blur_px;
         visit_opening(image, geometry, zone, side, levels, [&](int x, int y, double r) {
-            // Next to the rim the blur has spread part of the pixel's light
-            // over the dark beyond it: the share kept is that of a blurred
-            // half-plane, and the pixel is divided by it.
-            double kept = 1;
-            if (blur_px > 0 && r > rim_px - 4 * blur_px)
-                kept = std::max(0.3, 0.5 * std::erfc((r - rim_px) / (std::numbers::sqrt2 * blur_px)));
-            values.push_back(kept == 1 ? image.at(x, y) : static_cast<float>(image.at(x, y) / kept));
-            rings.push_back(std::max(0, static_cast<int>((r - inner_px) / ring_width_px)));
+            values.push_back(pixel.value(image.at(x, y), r));
+            rings.push_back(pixel.ring(r));
         });
         OpeningMeasure& measure = side < 0 ? openings.left : openings.right;
         measure.pixels = static_cast<int>(values.size());
         measure.mean = area_weighted_mean(robust_ring_means(values, rings), openings.ring_areas);
     }
     return openings;
+}
+
+Levels levels_of(const GreyImage& image, const OpeningGeometry& geometry) {
+    return geometry.physical_mask ? disc_levels(geometry.window_light ? *geometry.window_light : image, geometry.disc)
+                                  : Levels{};
+}
+
+// The k-th smallest (from 0) of two sorted sequences a[0, na) and b[0, nb)
+// together, k < na + nb, each read through its accessor: the number j of
+// the k + 1 smallest that come from b, found by bisection.
+template <class A, class B>
+double kth_of_two(A a, std::size_t na, B b, std::size_t nb, std::size_t k) {
+    // The fewest from b for which a's last one taken is no greater than
+    // b's first one left.
+    std::size_t lo = k + 1 > na ? k + 1 - na : 0, hi = std::min(k + 1, nb);
+    while (lo < hi) {
+        const std::size_t j = lo + (hi - lo) / 2, i = k + 1 - j;
+        if (i > 0 && j < nb && a(i - 1) > b(j))
+            lo = j + 1;
+        else
+            hi = j;
+    }
+    const std::size_t j = lo, i = k + 1 - j;
+    return i == 0 ? b(j - 1) : (j == 0 ? a(i - 1) : std::max(a(i - 1), b(j - 1)));
+}
+
+// One side's pixels of a zone gathered once for discs moved by at most
+// `spare_px`: those that keep their ring and value for every such disc
+// (away from the rings' and the sector's edges and from the rim's blur),
+// sorted ring by ring with their running sums, and the few others, whose
+// place is found again for each disc.
+struct GatheredSide {
+    std::vector<float> sorted;         // the steady values, ring by ring, each ring's ascending
+    std::vector<std::size_t> first;    // ring k's values: sorted[first[k], first[k + 1])
+    std::vector<double> running;       // running[i]: the sum of sorted[0, i)
+    std::vector<std::pair<int, int>> unsteady;  // (x, y)
+    float brightest = -std::numeric_limits<float>::infinity();
+};
+
+// The pixel tests of a virtual window, as visit_opening makes them.
+struct VirtualSector {
+    double cx, cy, inner, outer, ax, ay, cos_half;
+    VirtualSector(const OpeningGeometry& geometry, const ZoneRadii& zone, int side) {
+        const Disc& disc = geometry.disc;
+        const double scale = disc.radius_px / geometry.mirror_radius_mm;
+        inner = zone.inner_mm * scale;
+        outer = zone.outer_mm * scale;
+        const double axis = geometry.cut_angle_rad + (side < 0 ? std::numbers::pi : 0.0);
+        ax = std::cos(axis);
+        ay = std::sin(axis);
+        cos_half = std::cos(virtual_half_angle_deg * degree);
+        cx = disc.centre_x_px;
+        cy = disc.centre_y_px;
+    }
+    // Whether (x, y) is in the window, and its distance r from the centre.
+    bool holds(int x, int y, double& r) const {
+        const double dx = x - cx, dy = y - cy;
+        r = distance_of(dx, dy);
+        if (r < inner || r > outer || r <= 0) return false;
+        const double along = dx * ax + dy * ay, edge = cos_half * r;
+        return !(along < edge - 1e-9 * r || (!(along > edge + 1e-9 * r) && along / r < cos_half));
+    }
+};
+
+GatheredSide gather_side(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone, int side,
+                         double spare_px) {
+    GatheredSide gathered;
+    const VirtualSector sector(geometry, zone, side);
+    const PixelMeasure pixel(geometry, zone);
+    std::vector<std::pair<int, float>> steady;
+    steady.reserve(4096);
+    visit_opening(
+        image, geometry, zone, side, Levels{},
+        [&](int x, int y, double r) {
+            const double dx = x - sector.cx, dy = y - sector.cy;
+            const double along = dx * sector.ax + dy * sector.ay;
+            const double t = (r - pixel.inner_px) / ring_width_px, within = t - std::floor(t);
+            const bool keeps = r - sector.inner > spare_px && sector.outer - r > spare_px &&
+                               std::abs(along - sector.cos_half * r) > 2 * spare_px && !pixel.near_rim(r, spare_px) &&
+                               within > spare_px / ring_width_px && 1 - within > spare_px / ring_width_px;
+            if (keeps)
+                steady.emplace_back(pixel.ring(r), image.at(x, y));
+            else
+                gathered.unsteady.emplace_back(x, y);
+        },
+        spare_px);
+    int ring_count = 0;
+    for (const auto& [ring, value] : steady) ring_count = std::max(ring_count, ring + 1);
+    gathered.first.assign(static_cast<std::size_t>(ring_count) + 1, 0);
+    for (const auto& [ring, value] : steady) ++gathered.first[static_cast<std::size_t>(ring) + 1];
+    for (std::size_t k = 1; k < gathered.first.size(); ++k) gathered.first[k] += gathered.first[k - 1];
+    gathered.sorted.resize(steady.size());
+    {
+        std::vector<std::size_t> next(gathered.first.begin(), gathered.first.end() - 1);
+        for (const auto& [ring, value] : steady) gathered.sorted[next[static_cast<std::size_t>(ring)]++] = value;
+    }
+    for (std::size_t k = 0; k + 1 < gathered.first.size(); ++k)
+        std::sort(gathered.sorted.begin() + static_cast<std::ptrdiff_t>(gathered.first[k]),
+                  gathered.sorted.begin() + static_cast<std::ptrdiff_t>(gathered.first[k + 1]));
+    gathered.running.resize(gathered.sorted.size() + 1);
+    double sum = 0;
+    float brightest = gathered.brightest;
+    gathered.running[0] = 0;
+    for (std::size_t i = 0; i < gathered.sorted.size(); ++i) {
+        sum += gathered.sorted[i];
+        gathered.running[i + 1] = sum;
+        brightest = std::max(brightest, gathered.sorted[i]);
+    }
+    gathered.brightest = brightest;
+    return gathered;
+}
+
+// One side's measure for the disc of `geometry` (moved by at most the
+// gathering's spare): the unsteady pixels placed again, then each ring's
+// median, median absolute deviation and mean with outliers replaced, as
+// robust_ring_means finds them, from the steady values' sorted order.
+OpeningMeasure measure_gathered(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone,
+                                int side, const GatheredSide& gathered, const std::vector<double>& ring_areas,
+                                std::vector<std::pair<int, float>>& placed,
+                                std::vector<std::pair<int, float>>& by_ring, std::vector<double>& deviations) {
+    const VirtualSector sector(geometry, zone, side);
+    const PixelMeasure pixel(geometry, zone);
+    placed.clear();
+    float brightest = gathered.brightest;
+    for (const auto& [x, y] : gathered.unsteady) {
+        double r = 0;
+        if (!sector.holds(x, y, r)) continue;
+        placed.emplace_back(pixel.ring(r), pixel.value(image.at(x, y), r));
+        brightest = std::max(brightest, placed.back().second);
+    }
+    // By ring (counted out), each ring's few values ascending.
+    {
+        int highest = -1;
+        for (const auto& p : placed) highest = std::max(highest, p.first);
+        std::vector<std::size_t> start(static_cast<std::size_t>(highest) + 2, 0);
+        for (const auto& p : placed) ++start[static_cast<std::size_t>(p.first) + 1];
+        for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+        by_ring.resize(placed.size());
+        for (const auto& p : placed) by_ring[start[static_cast<std::size_t>(p.first)]++] = p;
+        placed.swap(by_ring);
+        for (std::size_t k = 0; k + 1 < start.size(); ++k) {
+            const std::size_t from = k == 0 ? 0 : start[k - 1];
+            for (std::size_t i = from + 1; i < start[k]; ++i) {
+                const float v = placed[i].second;
+                std::size_t j = i;
+                for (; j > from && v < placed[j - 1].second; --j) placed[j].second = placed[j - 1].second;
+                placed[j].second = v;
+            }
+        }
+    }
+    const std::size_t steady_rings = gathered.first.size() - 1;
+    const std::size_t ring_count =
+        std::max(steady_rings, placed.empty() ? std::size_t{0} : static_cast<std::size_t>(placed.back().first) + 1);
+    OpeningMeasure measure;
+    measure.pixels = static_cast<int>(gathered.sorted.size() + placed.size());
+    if (measure.pixels == 0) return measure;
+    std::vector<double> means(ring_count, std::numeric_limits<double>::quiet_NaN());
+    std::size_t next_placed = 0;
+    for (std::size_t k = 0; k < ring_count; ++k) {
+        const float* s = gathered.sorted.data();
+        std::size_t s_from = 0, ns = 0;
+        if (k < steady_rings) {
+            s_from = gathered.first[k];
+            ns = gathered.first[k + 1] - s_from;
+        }
+        const std::size_t u_from = next_placed;
+        while (next_placed < placed.size() && static_cast<std::size_t>(placed[next_placed].first) == k) ++next_placed;
+        const std::size_t nu = next_placed - u_from;
+        const std::size_t n = ns + nu;
+        if (n == 0) continue;
+        const float* steady = s + s_from;
+        const auto* unsteady = placed.data() + u_from;
+        const double median = kth_of_two([&](std::size_t i) { return static_cast<double>(steady[i]); }, ns,
+                                         [&](std::size_t j) { return static_cast<double>(unsteady[j].second); }, nu,
+                                         n / 2);
+        // The distances from the median: the steady values below it going
+        // down and those above going up are both ascending.
+        const std::size_t below =
+            static_cast<std::size_t>(std::lower_bound(steady, steady + ns, median,
+                                                      [](float v, double m) { return static_cast<double>(v) < m; }) -
+                                     steady);
+        deviations.clear();
+        for (std::size_t j = 0; j < nu; ++j) deviations.push_back(std::abs(unsteady[j].second - median));
+        std::sort(deviations.begin(), deviations.end());
+        auto down = [&](std::size_t i) { return median - steady[below - 1 - i]; };
+        auto up = [&](std::size_t i) { return steady[below + i] - median; };
+        auto steady_deviation = [&](std::size_t q) { return kth_of_two(down, below, up, ns - below, q); };
+        const double deviation = static_cast<float>(
+            kth_of_two(steady_deviation, ns, [&](std::size_t j) { return deviations[j]; }, nu, n / 2));
+        const double limit = std::max({4 * 1.4826 * deviation, 0.1 * std::abs(median),
+                                       0.02 * static_cast<double>(brightest)});
+        auto kept = [&](float v) { return std::abs(v - median) <= limit; };
+        // An outlier counts as its ring's median: the ring keeps its area.
+        const float* low = std::partition_point(steady, steady + ns, [&](float v) { return !kept(v) && v < median; });
+        const float* high = std::partition_point(low, steady + ns, [&](float v) { return v <= median || kept(v); });
+        const std::size_t lo = static_cast<std::size_t>(low - s), hi = static_cast<std::size_t>(high - s);
+        double ring_sum = gathered.running[hi] - gathered.running[lo] + static_cast<double>(ns - (hi - lo)) * median;
+        for (std::size_t j = 0; j < nu; ++j) {
+            const float v = unsteady[j].second;
+            ring_sum += kept(v) ? static_cast<double>(v) : median;
+        }
+        means[k] = ring_sum / static_cast<double>(n);
+    }
+    measure.mean = area_weighted_mean(means, ring_areas);
+    return measure;
+}
+
+}  // namespace
+
+OpeningGeometry moved(const OpeningGeometry& geometry, const DiscMove& move) {
+    OpeningGeometry result = geometry;
+    result.disc.centre_x_px += move.along_px * std::cos(geometry.cut_angle_rad);
+    result.disc.centre_y_px += move.along_px * std::sin(geometry.cut_angle_rad);
+    result.disc.radius_px += move.grow_px;
+    return result;
+}
+
+ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone) {
+    // The mask's levels are the disc's in the windows' light, the same for
+    // both sides.
+    return measure_with_levels(image, geometry, zone, levels_of(image, geometry));
+}
+
+std::vector<std::vector<ZoneOpenings>> measure_moved_openings(const GreyImage& image, const OpeningGeometry& geometry,
+                                                              const std::vector<ZoneRadii>& zones,
+                                                              const std::vector<DiscMove>& moves) {
+    std::vector<std::vector<ZoneOpenings>> result(moves.size());
+    double spare_px = 0;
+    for (const DiscMove& move : moves) spare_px = std::max(spare_px, std::abs(move.along_px) + std::abs(move.grow_px));
+    // Room for the rounding of the moved discs' numbers.
+    spare_px += 1e-6;
+    if (geometry.physical_mask || !(spare_px < 0.5)) {
+        // Each disc's levels once for every zone.
+        for (std::size_t m = 0; m < moves.size(); ++m) {
+            const OpeningGeometry g = moved(geometry, moves[m]);
+            const Levels levels = levels_of(image, g);
+            for (const ZoneRadii& zone : zones) result[m].push_back(measure_with_levels(image, g, zone, levels));
+        }
+        return result;
+    }
+    std::vector<OpeningGeometry> geometries;
+    for (const DiscMove& move : moves) geometries.push_back(moved(geometry, move));
+    for (std::vector<ZoneOpenings>& r : result) r.resize(zones.size());
+    std::vector<std::pair<int, float>> placed, by_ring;
+    std::vector<double> deviations;
+    for (std::size_t z = 0; z < zones.size(); ++z) {
+        for (std::size_t m = 0; m < moves.size(); ++m) result[m][z].ring_areas = ring_areas_of(geometries[m], zones[z]);
+        for (const int side : {-1, 1}) {
+            const GatheredSide gathered = gather_side(image, geometry, zones[z], side, spare_px);
+            for (std::size_t m = 0; m < moves.size(); ++m) {
+                ZoneOpenings& openings = result[m][z];
+                (side < 0 ? openings.left : openings.right) =
+                    measure_gathered(image, geometries[m], zones[z], side, gathered, openings.ring_areas, placed,
+                                     by_ring, deviations);
+            }
+        }
+    }
+    return result;
 }
 
 bool looks_masked(const GreyImage& image, const Disc& disc) {

@@ -57,6 +57,23 @@ std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const Op
 // Both openings of the zone measured.
 ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone);
 
+// A disc moved along the cut and grown, in pixels.
+struct DiscMove {
+    double along_px = 0;
+    double grow_px = 0;
+};
+
+OpeningGeometry moved(const OpeningGeometry& geometry, const DiscMove& move);
+
+// Every zone's openings for the disc moved by each of `moves`, indexed
+// [move][zone]: each what measure_openings gives for the moved geometry,
+// to the rounding of the sums.  Virtual windows moved by less than half a
+// pixel are gathered once: only the pixels near a ring's or the sector's
+// edge or the rim's blur are placed again for each disc.
+std::vector<std::vector<ZoneOpenings>> measure_moved_openings(const GreyImage& image, const OpeningGeometry& geometry,
+                                                              const std::vector<ZoneRadii>& zones,
+                                                              const std::vector<DiscMove>& moves);
+
 // The mean of each ring of an opening's pixels `values`, each in the ring
 // `rings[i]` (counted from 0 outwards), where a pixel further from its
 // ring's median than four robust standard deviations (1.4826 median

@@ -245,21 +245,19 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
             for (PictureFindings& p : reading.pictures) p.disc = *again;
     }
 
-    // Every zone's openings on every picture.
-    std::vector<std::vector<ZoneOpenings>> measured(zones.size());
-    auto geometry_of = [&](std::size_t i, double shift_px, double grow_px) {
-        OpeningGeometry geometry{reading.pictures[i].disc, mirror_radius_mm, reading.cut_angle_rad, reading.masked,
-                                 window_light.grey.empty() ? nullptr : &window_light};
-        geometry.disc.centre_x_px += shift_px * std::cos(reading.cut_angle_rad);
-        geometry.disc.centre_y_px += shift_px * std::sin(reading.cut_angle_rad);
-        geometry.disc.radius_px += grow_px;
-        return geometry;
-    };
+    // Every zone's openings on every picture, for the series' discs and
+    // for them moved along the cut and grown by their uncertainty.
+    const std::vector<DiscMove> moves = {{0, 0}, {along_px, 0}, {-along_px, 0}, {0, radius_px}, {0, -radius_px}};
+    std::vector<std::vector<std::vector<ZoneOpenings>>> by_move(moves.size(),
+                                                                std::vector<std::vector<ZoneOpenings>>(zones.size()));
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const OpeningGeometry geometry = geometry_of(i, 0, 0);
-        for (std::size_t z = 0; z < zones.size(); ++z)
-            measured[z].push_back(measure_openings(*pictures[i].image, geometry, zones[z]));
+        const OpeningGeometry geometry{reading.pictures[i].disc, mirror_radius_mm, reading.cut_angle_rad,
+                                       reading.masked, window_light.grey.empty() ? nullptr : &window_light};
+        auto all = measure_moved_openings(*pictures[i].image, geometry, zones, moves);
+        for (std::size_t m = 0; m < moves.size(); ++m)
+            for (std::size_t z = 0; z < zones.size(); ++z) by_move[m][z].push_back(std::move(all[m][z]));
     }
+    const std::vector<std::vector<ZoneOpenings>>& measured = by_move[0];
 
     // The balance curves, then the common sign of their slopes.
     std::vector<std::vector<BalancePoint>> curves(zones.size());
@@ -277,16 +275,9 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
     }
     const int slope_sign = slope_votes > 0 ? 1 : (slope_votes < 0 ? -1 : 0);
 
-    // Every zone's reading with the discs moved along the cut by
-    // `shift_px` and grown by `grow_px`: openings, flat field and fit again.
-    auto moved_readings = [&](double shift_px, double grow_px) {
+    // Every zone's reading with the discs moved: flat field and fit again.
+    auto moved_readings = [&](const std::vector<std::vector<ZoneOpenings>>& again) {
         std::vector<std::optional<double>> readings(zones.size());
-        std::vector<std::vector<ZoneOpenings>> again(zones.size());
-        for (std::size_t i = 0; i < pictures.size(); ++i) {
-            const OpeningGeometry geometry = geometry_of(i, shift_px, grow_px);
-            for (std::size_t z = 0; z < zones.size(); ++z)
-                again[z].push_back(measure_openings(*pictures[i].image, geometry, zones[z]));
-        }
         for (std::size_t z = 0; z < zones.size(); ++z) {
             const auto [a, b] = flat_field_factors(again[z]);
             std::vector<BalancePoint> curve;
@@ -300,8 +291,7 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
         return readings;
     };
     std::vector<std::vector<std::optional<double>>> moved;
-    for (const auto& [shift, grow] : {std::pair{along_px, 0.0}, {-along_px, 0.0}, {0.0, radius_px}, {0.0, -radius_px}})
-        moved.push_back(moved_readings(shift, grow));
+    for (std::size_t m = 1; m < moves.size(); ++m) moved.push_back(moved_readings(by_move[m]));
 
     double lowest = pictures[0].knife_mm, highest = pictures[0].knife_mm;
     for (const SeriesPicture& p : pictures) {
