@@ -9,7 +9,9 @@ namespace knifeedge::imaging {
 
 Harmonic shadow_harmonic(const GreyImage& image, const Disc& disc) {
     const double limit = 0.95 * disc.radius_px;
-    const int step = std::max(1, static_cast<int>(disc.radius_px / 200));
+    // A direction summed over the series: some thirty thousand pixels of a
+    // disc are plenty.
+    const int step = std::max(1, static_cast<int>(disc.radius_px / 100));
     const int x0 = std::max(0, static_cast<int>(disc.centre_x_px - limit));
     const int x1 = std::min(image.width_px - 1, static_cast<int>(disc.centre_x_px + limit));
     const int y0 = std::max(0, static_cast<int>(disc.centre_y_px - limit));

@@ -164,7 +164,13 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
             error = {static_cast<int>(i), "no disc found: " + why};
             return std::nullopt;
         }
-        PictureFindings findings{*disc, looks_masked(*pictures[i].image, *disc)};
+        // Whether a mask is seen counts only when the series is to tell, and
+        // only until the majority is settled either way.
+        const int half = static_cast<int>(pictures.size()) / 2;
+        const bool settled = masked_count > half ||
+                             static_cast<int>(i) - masked_count >= static_cast<int>(pictures.size()) - half;
+        PictureFindings findings{*disc, setup.windows == Windows::automatic && !settled &&
+                                            looks_masked(*pictures[i].image, *disc)};
         if (findings.masked) ++masked_count;
         harmonics.push_back(shadow_harmonic(*pictures[i].image, *disc));
         reading.pictures.push_back(findings);

@@ -52,7 +52,7 @@ struct SeriesPicture {
 
 struct PictureFindings {
     Disc disc;
-    bool masked = false;
+    bool masked = false;  // seen behind a mask; looked at only while the series' majority was open
 };
 
 struct ZoneReading {
