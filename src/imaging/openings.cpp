@@ -598,7 +598,8 @@ std::vector<std::vector<ZoneOpenings>> measure_moved_openings(const GreyImage& i
 
 bool looks_masked(const GreyImage& image, const Disc& disc) {
     std::vector<float> values;
-    const int step = std::max(1, static_cast<int>(disc.radius_px / 100));
+    // Some seven thousand pixels: the lit share decides with a wide margin.
+    const int step = std::max(1, static_cast<int>(disc.radius_px / 50));
     const int x0 = std::max(0, static_cast<int>(disc.centre_x_px - disc.radius_px));
     const int x1 = std::min(image.width_px - 1, static_cast<int>(disc.centre_x_px + disc.radius_px));
     const int y0 = std::max(0, static_cast<int>(disc.centre_y_px - disc.radius_px));
