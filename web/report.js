@@ -8,15 +8,16 @@
 // of the sessions folder.
 (function () {
   'use strict';
+  function button(id, text) {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.id = id;
+    b.textContent = text;
+    return b;
+  }
   const controls = document.getElementById('controls');
-  const show = document.createElement('button');
-  show.type = 'button';
-  show.id = 'show-report';
-  show.textContent = 'Report';
-  const save = document.createElement('button');
-  save.type = 'button';
-  save.id = 'download-report';
-  save.textContent = 'Download report';
+  const show = button('show-report', 'Report');
+  const save = button('download-report', 'Download report');
   const note = document.createElement('p');
   note.id = 'report-note';
   note.setAttribute('role', 'status');
@@ -27,18 +28,9 @@
   view.hidden = true;
   const bar = document.createElement('div');
   bar.id = 'report-bar';
-  const back = document.createElement('button');
-  back.type = 'button';
-  back.id = 'report-back';
-  back.textContent = '\u2190 Back';
-  const print = document.createElement('button');
-  print.type = 'button';
-  print.id = 'print-report';
-  print.textContent = 'Print';
-  const saveHere = document.createElement('button');
-  saveHere.type = 'button';
-  saveHere.id = 'download-shown-report';
-  saveHere.textContent = 'Download report';
+  const back = button('report-back', '\u2190 Back');
+  const print = button('print-report', 'Print');
+  const saveHere = button('download-shown-report', 'Download report');
   const title = document.createElement('h2');
   title.textContent = 'Figuring report';
   bar.append(back, print, saveHere, title);

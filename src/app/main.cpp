@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/language_choice.h"
+#include "app/option_value.h"
 #include "app/read_images_command.h"
 #include "app/report_command.h"
 #include "app/simulate_command.h"
@@ -147,18 +148,7 @@ std::optional<Options> parse_options(const std::vector<std::string_view>& args, 
     Options o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
-        auto value_of = [&](std::optional<std::string>& slot) {
-            if (slot) {
-                error = std::string(a) + " is given twice";
-                return false;
-            }
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                error = std::string(a) + " needs a value";
-                return false;
-            }
-            slot = std::string(args[++i]);
-            return true;
-        };
+        auto value_of = [&](std::optional<std::string>& slot) { return take_option_value(args, i, slot, error); };
         if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {

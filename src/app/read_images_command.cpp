@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/results_reader.h"
+#include "app/option_value.h"
 #include "app/series_overview.h"
 #include "imaging/series_list.h"
 #include "imaging/series_reading.h"
@@ -83,18 +84,7 @@ std::optional<Options> parse(const std::vector<std::string_view>& args, std::str
     Options o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];
-        auto value_of = [&](std::optional<std::string>& slot) {
-            if (slot) {
-                error = std::string(a) + " is given twice";
-                return false;
-            }
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                error = std::string(a) + " needs a value";
-                return false;
-            }
-            slot = std::string(args[++i]);
-            return true;
-        };
+        auto value_of = [&](std::optional<std::string>& slot) { return take_option_value(args, i, slot, error); };
         bool ok = true;
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--knife") ok = value_of(o.knife);

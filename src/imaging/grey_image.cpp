@@ -7,6 +7,19 @@
 
 namespace knifeedge::imaging {
 
+const float* linear_of_srgb() {
+    static const auto* table = [] {
+        static float values[256];
+        for (int i = 0; i < 256; ++i) {
+            const double v = i / 255.0;
+            const double linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            values[i] = static_cast<float>(255 * linear);
+        }
+        return values;
+    }();
+    return table;
+}
+
 float sample_bilinear(const GreyImage& image, double x, double y) {
     if (x >= 0 && y >= 0 && x < image.width_px - 1 && y < image.height_px - 1) return sample_bilinear_inside(image, x, y);
     const double fx = std::floor(x), fy = std::floor(y);

@@ -44,6 +44,10 @@ inline float sample_bilinear_inside(const GreyImage& image, double x, double y) 
     return static_cast<float>(top * (1 - ty) + bottom * ty);
 }
 
+// The 256 levels of an 8-bit sRGB picture in linear light, 0..255: what a
+// camera's file holds turned into the brightness the library measures.
+const float* linear_of_srgb();
+
 // Each block of factor x factor pixels averaged into one (a partial block
 // at the right or bottom edge averages what it has).
 GreyImage shrunk(const GreyImage& image, int factor);

@@ -13,26 +13,12 @@ namespace knifeedge {
 
 namespace {
 
-// 8-bit sRGB to linear light, 0..255.
-const float* linear_of_srgb() {
-    static const auto table = [] {
-        static float values[256];
-        for (int i = 0; i < 256; ++i) {
-            const double v = i / 255.0;
-            const double linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-            values[i] = static_cast<float>(255 * linear);
-        }
-        return values;
-    }();
-    return table;
-}
-
 // The EXIF orientations 2..8 undone: the picture as the phone was held.
 imaging::GreyImage oriented(const EightBitPicture& picture) {
     const int w = picture.width_px, h = picture.height_px;
     const bool swapped = picture.orientation >= 5 && picture.orientation <= 8;
     imaging::GreyImage image(swapped ? h : w, swapped ? w : h);
-    const float* linear = linear_of_srgb();
+    const float* linear = imaging::linear_of_srgb();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             int ox = x, oy = y;

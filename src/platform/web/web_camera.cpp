@@ -22,6 +22,7 @@
 #include "imaging/disc_finder.h"
 #include "imaging/grey_image.h"
 #include "imaging/series_reading.h"
+#include "platform/web/json_quoted.h"
 #include "platform/web/web_kept_results.h"
 
 namespace knifeedge {
@@ -51,27 +52,13 @@ std::vector<Kept>& series() {
     return kept;
 }
 
-// 8-bit sRGB to linear light, 0..255, as the platform's decoder takes it.
-const float* linear_of_srgb() {
-    static const auto* table = [] {
-        static float values[256];
-        for (int i = 0; i < 256; ++i) {
-            const double v = i / 255.0;
-            const double linear = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-            values[i] = static_cast<float>(255 * linear);
-        }
-        return values;
-    }();
-    return table;
-}
-
 bool frame_size_ok(int width, int height) {
     return width >= min_side_px && height >= min_side_px && width <= max_side_px && height <= max_side_px;
 }
 
 imaging::GreyImage linear_frame(const std::uint8_t* grey, int width, int height) {
     imaging::GreyImage image(width, height);
-    const float* linear = linear_of_srgb();
+    const float* linear = imaging::linear_of_srgb();
     for (std::size_t i = 0; i < image.grey.size(); ++i) image.grey[i] = linear[grey[i]];
     const int factor = std::max(width, height) / target_px;
     if (factor >= 2) image = imaging::shrunk(image, factor);
@@ -83,15 +70,6 @@ std::string number(double v) {
     char text[40];
     std::snprintf(text, sizeof text, "%.9g", v);
     return text;
-}
-
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;
-    }
-    return out + "\"";
 }
 
 std::string disc_json(const imaging::Disc& d) {
@@ -130,7 +108,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int knifeedge_camera_disc(const std::uint8_t* gr
     std::string why;
     const auto disc = imaging::find_disc(image, why);
     if (!disc) {
-        js_camera_json(0, ("{\"found\":false,\"why\":" + quoted(why) + "}").c_str());
+        js_camera_json(0, ("{\"found\":false,\"why\":" + json_quoted(why) + "}").c_str());
         return 0;
     }
     imaging::Disc d = *disc;
@@ -177,7 +155,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int knifeedge_camera_read(double diameter_mm, co
     const auto reading = imaging::read_series(pictures, setup, error);
     if (!reading) {
         js_camera_json(1, ("{\"ok\":false,\"picture\":" + std::to_string(error.picture) + ",\"why\":" +
-                           quoted(error.why) + "}").c_str());
+                           json_quoted(error.why) + "}").c_str());
         return 0;
     }
     std::string json = "{\"ok\":true,\"cut\":" + number(reading->cut_angle_rad) +
@@ -193,7 +171,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int knifeedge_camera_read(double diameter_mm, co
         json += "{\"zone\":" + std::to_string(z.zone) + ",\"inner\":" + number(z.radii.inner_mm) +
                 ",\"outer\":" + number(z.radii.outer_mm) + ",\"bracketed\":" + (z.fit.bracketed ? "true" : "false") +
                 ",\"reading\":" + number(z.fit.reading_mm) + ",\"se\":" + number(z.fit.standard_error_mm) +
-                ",\"message\":" + quoted(z.message) + ",\"curve\":[";
+                ",\"message\":" + json_quoted(z.message) + ",\"curve\":[";
         for (std::size_t p = 0; p < z.curve.size(); ++p)
             json += (p > 0 ? ",[" : "[") + number(z.curve[p].knife_mm) + "," + number(z.curve[p].balance) + "]";
         json += "]}";

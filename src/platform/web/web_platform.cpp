@@ -182,6 +182,11 @@ void WebPlatform::replay(std::vector<ScriptItem> keys) {
 void WebPlatform::replay_again_without_last_key() {
     std::vector<ScriptItem> again(replayed_.begin(),
                                   replayed_.begin() + static_cast<std::ptrdiff_t>(replay_taken_ > 0 ? replay_taken_ - 1 : 0));
+    forget_keys_taken();
+    replay(std::move(again));
+}
+
+void WebPlatform::forget_keys_taken() {
     last_poll_empty_ = false;
     keys_taken_ = 0;
     keys_taken_reported_ = -1;
@@ -189,18 +194,12 @@ void WebPlatform::replay_again_without_last_key() {
     // The next screen is a new one.
     presented_.reset();
     text_told_ = false;
-    replay(std::move(again));
 }
 
 void WebPlatform::wait_for_start_again() {
     while (!page_take_start_again()) page_sleep_until_key_ms(idle_wait_ms);
     keys_.clear();
-    last_poll_empty_ = false;
-    keys_taken_ = 0;
-    keys_taken_reported_ = -1;
-    last_key_replayed_ = false;
-    presented_.reset();
-    text_told_ = false;
+    forget_keys_taken();
     shown_ = false;
     // The new session is typed, not replayed: the switch names its tester.
     replayed_fixed_source_.reset();

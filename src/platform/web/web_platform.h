@@ -62,6 +62,9 @@ private:
     void show_cursor(const std::optional<LineCursor>& cursor, const Palette& palette);
 
     void take_page_replay();
+    // Forgets the keys taken and the screen shown, as before a session's
+    // first key.
+    void forget_keys_taken();
     // Hands the page the text of the screen last presented, when it has
     // changed since the page last had it.
     void tell_screen_text();

@@ -25,6 +25,7 @@
 #include "optics/star_views.h"
 #include "optics/surface.h"
 #include "optics/tester_diffraction.h"
+#include "platform/web/json_quoted.h"
 #include "platform/web/web_kept_results.h"
 
 namespace knifeedge {
@@ -127,16 +128,6 @@ std::vector<std::uint8_t>& rgba_of(const optics::GreyImage& image) {
     return rgba;
 }
 
-
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        if (static_cast<unsigned char>(c) >= 0x20) out += c;
-    }
-    return out + "\"";
-}
-
 }  // namespace
 }  // namespace knifeedge
 
@@ -165,7 +156,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int knifeedge_tester_load() {
         kept().push_back({optics::Surface(t.run), 1 / waves_per_mm});
         const optics::Surface& s = kept().back().surface;
         if (json.size() > 1) json += ",";
-        json += "{\"label\":" + quoted(t.file + " test " + std::to_string(t.test) + " " + t.time) +
+        json += "{\"label\":" + json_quoted(t.file + " test " + std::to_string(t.test) + " " + t.time) +
                 ",\"diameter\":" + std::to_string(s.diameter_mm()) +
                 ",\"radius\":" + std::to_string(s.radius_of_curvature_mm()) + "}";
     }
