@@ -158,19 +158,13 @@ protected:
         ASSERT_EQ(r.exit_status, 0) << "xdotool could not type";
     }
 
-    // The window's pixels once they have stopped changing for a while.
-    static XPicture settled(const std::string& window_id) {
-        XPicture last;
-        int same = 0;
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (same < 3 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(250ms);
-            auto now = testing::read_window(window_id);
-            if (!now) continue;
-            same = (now->rgb == last.rgb && now->width == last.width) ? same + 1 : 0;
-            last = std::move(*now);
-        }
-        return last;
+    // The headless run of `keys` that dumps the screen they lead to, as
+    // its last dump.
+    static e2e::Session screen_after(const std::string& keys) {
+        e2e::Session headless = e2e::run_session(keys + "<shot>");
+        EXPECT_FALSE(headless.dumps.empty()) << headless.report();
+        if (headless.dumps.empty()) headless.dumps.emplace_back();  // shown by no window
+        return headless;
     }
 
     // The window shows the PNG of a headless dump, pixel for pixel.
@@ -178,15 +172,21 @@ protected:
         std::string error;
         const auto png = e2e::read_png(dump.png_path, &error);
         if (!png) return ::testing::AssertionFailure() << error;
-        if (shown.width != png->width || shown.height != png->height)
+        // A text screen of 400 rows stands in the middle of the window's
+        // 480, between black bands.
+        if (shown.width != png->width || shown.height < png->height)
             return ::testing::AssertionFailure() << "window " << shown.width << " x " << shown.height << ", dump "
                                                  << png->width << " x " << png->height;
+        const int top = (shown.height - png->height) / 2;
         int differing = 0;
         std::string first;
-        for (int y = 0; y < png->height; ++y)
-            for (int x = 0; x < png->width; ++x) {
-                const auto p = png->at(x, y);
-                const std::uint32_t want = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+        for (int y = 0; y < shown.height; ++y)
+            for (int x = 0; x < shown.width; ++x) {
+                std::uint32_t want = 0;
+                if (y >= top && y < top + png->height) {
+                    const auto p = png->at(x, y - top);
+                    want = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+                }
                 if (shown.at(x, y) != want && differing++ == 0) {
                     char s[96];
                     std::snprintf(s, sizeof s, "first at (%d, %d): %06x, not %06x", x, y, shown.at(x, y), want);
@@ -240,7 +240,8 @@ TEST_F(WindowSession, NewUserSessionShowsWhatTheHeadlessRunDumpsAndEndsWithStatu
     ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
     // The keyboard goes where the pointer is.
     testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
-    settled(window_id);  // the title, which takes a key typed before it shows
+    // The title takes a key typed before it shows.
+    ASSERT_TRUE(comes_to_show(window_id, screen_after("").last())) << "at the title";
 
     type(to_menu);
     ASSERT_TRUE(comes_to_show(window_id, first_menu)) << "at the menu";
@@ -329,6 +330,25 @@ std::vector<std::int16_t> audio_samples(const std::filesystem::path& path) {
     return samples;
 }
 
+// The device plays: its file has grown twice within 10 s, so its thread
+// writes the silence before the tones as time goes by.
+bool plays(const std::filesystem::path& audio) {
+    std::error_code ec;
+    std::uintmax_t seen = 0;
+    int grown = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (grown < 2 && std::chrono::steady_clock::now() < deadline) {
+        const auto size = std::filesystem::file_size(audio, ec);
+        if (!ec && size > seen) {
+            seen = size;
+            ++grown;
+        } else {
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    return grown == 2;
+}
+
 TEST_F(WindowSession, TheCurveIsShownWithin100msOfItsKeyWhileItsTonesSound) {
     const std::string to_menu = "x200\n1200\n\n\n\n\n\n\n0\n0.1\n0.2\n0.3\n\n";
     const e2e::Session headless = e2e::run_session(to_menu + "<shot>2<shot> \n<shot>5");
@@ -352,7 +372,7 @@ TEST_F(WindowSession, TheCurveIsShownWithin100msOfItsKeyWhileItsTonesSound) {
     // The audio opens once the program waits with its screen shown.
     for (int tries = 0; tries < 100 && !std::filesystem::exists(audio); ++tries) std::this_thread::sleep_for(50ms);
     ASSERT_TRUE(std::filesystem::exists(audio)) << "the disk audio driver did not open\n" << program.standard_error();
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(plays(audio)) << "the disk audio driver writes nothing\n" << program.standard_error();
 
     type("2");
     const auto key_sent = std::chrono::steady_clock::now();
@@ -570,7 +590,7 @@ protected:
         const std::string window_id = testing::find_window("knifeedge");
         ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
         testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
-        settled(window_id);
+        ASSERT_TRUE(comes_to_show(window_id, screen_after("").last())) << "at the title";
         type(keys);
         ASSERT_TRUE(comes_to_show(window_id, headless.last())) << "before the kill";
         ASSERT_EQ(kill(program.pid(), SIGKILL), 0);
@@ -610,7 +630,7 @@ TEST_F(KeptSession, ALostDisplayEndsTheSessionAndItsFileKeepsEveryKeyTyped) {
     const std::string window_id = testing::find_window("knifeedge");
     ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
     testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
-    settled(window_id);
+    ASSERT_TRUE(comes_to_show(window_id, screen_after("").last())) << "at the title";
     type(halfway);
     ASSERT_TRUE(comes_to_show(window_id, headless.last())) << "before the display is lost";
     x_.stop();
@@ -700,9 +720,9 @@ TEST_F(KeptSession, AStartThatOnlyLeftTheTitleKeepsNothingAndResumeFindsTheKille
         const std::string window_id = testing::find_window("knifeedge");
         ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << glance.standard_error();
         testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
-        settled(window_id);
+        ASSERT_TRUE(comes_to_show(window_id, screen_after("").last())) << "at the title";
         type("\n");
-        settled(window_id);
+        ASSERT_TRUE(comes_to_show(window_id, screen_after("\n").last())) << "after the title";
         kill(glance.pid(), SIGINT);
         EXPECT_EQ(glance.wait_exit(10s), 0) << glance.standard_error();
         ASSERT_TRUE(testing::wait_window_gone("knifeedge"));
@@ -834,9 +854,9 @@ TEST_F(KeptSession, AFolderThatCannotBeWrittenShowsInTheWindowsTitle) {
     const std::string window_id = testing::find_window("knifeedge");
     ASSERT_FALSE(window_id.empty()) << "no window appeared\n" << program.standard_error();
     testing::run_command({"xdotool", "mousemove", "--window", window_id, "320", "240"});
-    settled(window_id);
+    ASSERT_TRUE(comes_to_show(window_id, screen_after("").last())) << "at the title";
     type("x");
-    settled(window_id);
+    ASSERT_TRUE(comes_to_show(window_id, screen_after("x").last())) << "after the title";
     EXPECT_EQ(testing::window_title(window_id), "knifeedge") << "no problem before a value is typed";
     type("2");
     EXPECT_EQ(testing::title_once(window_id, "knifeedge \u2014 session not kept: is not a folder", 10s),
