@@ -2,9 +2,10 @@
 // geometric and diffracted (with virtual windows and behind a mask),
 // against the surface's own readings (the knife offset at which the optics
 // library finds a zone's two +-20 degree openings equally bright in the
-// geometric model).  Each shadowgram is
-// laid on a larger picture 10 % off its centre and turned 5 degrees, then
-// spoilt as a phone spoils it.
+// geometric model), and against the nulls of the model's own clean
+// pictures, which tell the light's part of an error from the reader's.
+// Each shadowgram is laid on a larger picture 10 % off its centre and
+// turned 5 degrees, then spoilt as a phone spoils it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -49,8 +50,68 @@ GreyImage laid(const optics::GreyImage& shadow, int width, int height, double cx
     return image;
 }
 
+// The zone's two openings' mean light on the optics library's own clean
+// picture: the pixels whose centres lie within the ring and within the
+// half angle of the cut, left and right; (L - R) / (L + R).
+double clean_balance(const optics::GreyImage& shadow, const optics::ZoneOpenings& zone) {
+    double left = 0, right = 0;
+    int n_left = 0, n_right = 0;
+    const double tan_half = std::tan(half_angle_rad);
+    for (int row = 0; row < shadow.frame.height_px; ++row)
+        for (int column = 0; column < shadow.frame.width_px; ++column) {
+            const double x = shadow.frame.x_mm(column), y = shadow.frame.y_mm(row);
+            const double r2 = x * x + y * y;
+            if (r2 < zone.inner_mm * zone.inner_mm || r2 > zone.outer_mm * zone.outer_mm) continue;
+            if (std::abs(y) > tan_half * std::abs(x)) continue;
+            if (x < 0) {
+                left += shadow.at(column, row);
+                ++n_left;
+            } else {
+                right += shadow.at(column, row);
+                ++n_right;
+            }
+        }
+    left /= std::max(1, n_left);
+    right /= std::max(1, n_right);
+    return (left - right) / (left + right);
+}
+
+// Where a balance sampled at `knife_mm` crosses zero: the cubic through the
+// four samples about the first change of sign, solved by bisection.  NaN
+// when the sign never changes.
+double clean_null_mm(const std::vector<double>& knife_mm, const std::vector<double>& balance) {
+    for (std::size_t i = 0; i + 1 < balance.size(); ++i) {
+        if ((balance[i] > 0) == (balance[i + 1] > 0)) continue;
+        const std::size_t first = std::min(i > 0 ? i - 1 : 0, balance.size() - 4);
+        const auto value = [&](double x) {
+            double sum = 0;
+            for (std::size_t j = first; j < first + 4; ++j) {
+                double term = balance[j];
+                for (std::size_t m = first; m < first + 4; ++m)
+                    if (m != j) term *= (x - knife_mm[m]) / (knife_mm[j] - knife_mm[m]);
+                sum += term;
+            }
+            return sum;
+        };
+        double lo = knife_mm[i], hi = knife_mm[i + 1];
+        const bool lo_positive = value(lo) > 0;
+        for (int step = 0; step < 60; ++step) {
+            const double mid = 0.5 * (lo + hi);
+            if ((value(mid) > 0) == lo_positive)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        return 0.5 * (lo + hi);
+    }
+    return NAN;
+}
+
 struct Totals {
     std::vector<double> errors, fractions;
+    // The nulls of the model's own pictures, before the phone spoils them,
+    // against the surface's; and the readings against those nulls.
+    std::vector<double> own_offsets, from_own;
     int covered = 0;
 };
 
@@ -98,11 +159,15 @@ void read_case(const MirrorCase& c, Model model, Totals& totals) {
     if (masked) options.mask = &mask;
     std::vector<GreyImage> images;
     std::vector<SeriesPicture> pictures;
+    std::vector<double> knife_mm;
+    std::vector<std::vector<double>> balances(zones.size());
     for (int i = 0; i < 15; ++i) {
         optics::Tester at = tester;
         at.offset_mm = nulls.front() + (i - 2) * spacing;
         const optics::GreyImage shadow = diffraction ? optics::diffraction_foucault_image(mirror, at, knife, c.disc_px, c.disc_px, options)
                                                      : optics::foucault_image(mirror, at, knife, c.disc_px, c.disc_px);
+        knife_mm.push_back(at.offset_mm);
+        for (std::size_t z = 0; z < zones.size(); ++z) balances[z].push_back(clean_balance(shadow, zones[z]));
         images.push_back(test::as_a_phone_takes_it(laid(shadow, width, height, cx, cy, 5 * std::numbers::pi / 180, diffraction ? 180 : 230), specks, 200 + i));
     }
     for (int i = 0; i < 15; ++i) pictures.push_back({&images[static_cast<std::size_t>(i)], nulls.front() + (i - 2) * spacing});
@@ -118,37 +183,57 @@ void read_case(const MirrorCase& c, Model model, Totals& totals) {
     for (const ZoneReading& z : reading->zones) {
         ASSERT_TRUE(z.fit.bracketed) << c.name << ": " << z.message;
         const double e = z.fit.reading_mm - nulls[static_cast<std::size_t>(z.zone - 1)];
+        const double own = clean_null_mm(knife_mm, balances[static_cast<std::size_t>(z.zone - 1)]);
         sum2 += e * e;
         totals.errors.push_back(e);
         totals.fractions.push_back(0.5 * (z.radii.inner_mm + z.radii.outer_mm) / a);
         if (std::abs(e) <= z.fit.standard_error_mm) ++totals.covered;
-        std::printf("  %-20s %s zone %2d: error %+8.4f mm  SE %7.4f\n", c.name, kind, z.zone, e,
-                    z.fit.standard_error_mm);
+        totals.own_offsets.push_back(own - nulls[static_cast<std::size_t>(z.zone - 1)]);
+        totals.from_own.push_back(z.fit.reading_mm - own);
+        std::printf("  %-20s %s zone %2d: error %+8.4f mm  SE %7.4f  the clean pictures' null %+8.4f\n", c.name, kind,
+                    z.zone, e, z.fit.standard_error_mm, own - nulls[static_cast<std::size_t>(z.zone - 1)]);
     }
     std::printf("  %-20s %s: RMS error %.4f mm\n", c.name, kind, std::sqrt(sum2 / static_cast<double>(reading->zones.size())));
 }
 
 struct Summary {
     double rms = 0, coverage = 0, inner_mean = 0;
+    double own_rms = 0, own_inner_mean = 0, own_largest = 0, from_own_rms = 0;
 };
+
+double rms_of(const std::vector<double>& values) {
+    double sum2 = 0;
+    for (const double v : values) sum2 += v * v;
+    return values.empty() ? 0 : std::sqrt(sum2 / static_cast<double>(values.size()));
+}
+
+// The mean of the zones inside half the radius.
+double inner_mean_of(const Totals& t, const std::vector<double>& values) {
+    double inner = 0;
+    int count = 0;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (t.fractions[i] < 0.5) {
+            inner += values[i];
+            ++count;
+        }
+    return inner / std::max(1, count);
+}
 
 Summary summary_of(const Totals& t, const char* kind) {
     Summary s;
-    double sum2 = 0, inner = 0;
-    int inner_count = 0;
-    for (std::size_t i = 0; i < t.errors.size(); ++i) {
-        sum2 += t.errors[i] * t.errors[i];
-        if (t.fractions[i] < 0.5) {
-            inner += t.errors[i];
-            ++inner_count;
-        }
-    }
-    s.rms = std::sqrt(sum2 / static_cast<double>(t.errors.size()));
+    s.rms = rms_of(t.errors);
     s.coverage = static_cast<double>(t.covered) / static_cast<double>(t.errors.size());
-    s.inner_mean = inner / std::max(1, inner_count);
+    s.inner_mean = inner_mean_of(t, t.errors);
+    s.own_rms = rms_of(t.own_offsets);
+    s.own_inner_mean = inner_mean_of(t, t.own_offsets);
+    for (const double v : t.own_offsets) s.own_largest = std::max(s.own_largest, std::abs(v));
+    s.from_own_rms = rms_of(t.from_own);
     std::printf("%s: RMS error %.4f mm over %zu zones; mean error of the zones inside half the radius %+.4f mm; "
                 "the SE covers the error in %.0f %% of zones\n",
                 kind, s.rms, t.errors.size(), s.inner_mean, 100 * s.coverage);
+    std::printf("%s: the clean pictures' nulls stand off the surface's by %.4f mm RMS (at most %.4f, %+.4f mm on the "
+                "mean inside half the radius); the readings stand off those nulls by %.4f mm RMS\n",
+                kind, s.own_rms, s.own_largest, s.own_inner_mean, s.from_own_rms);
     return s;
 }
 
@@ -169,35 +254,33 @@ TEST(OpticsSeriesAccuracy, GeometricShadowgramsOfFiveMirrors) {
     for (const MirrorCase& c : five) read_case(c, Model::geometric, totals);
     const Summary s = summary_of(totals, "optics library, geometric model, virtual windows");
     EXPECT_LE(s.rms, 0.005);
+    // The pictures balance where the ray trace of the openings does: the
+    // clean pictures' nulls measure the model's own light.
+    EXPECT_LE(s.own_largest, 0.002);
 }
 
 // The diffraction model costs a quarter of a second a picture, some 70 s
 // for the five series.  The diffracted rim rings up to 1.3 times the lit
 // level, so a fully lit point is 180 levels here, below the 8 bits' top.
-// Not met: the readings stand off the surface's own by a bias that the
-// light's diffraction makes and that shrinks as the mirror departs further
-// from the sphere at its centre of curvature, where the knife sets the
-// zones' light apart:
+// Not met: over the 35 zones the RMS error is 0.081 mm, the zones inside
+// half the radius read +0.057 mm on the mean, and the standard errors
+// cover 34 % of the errors; by mirror from f/8 to f/3.5, 0.161, 0.091,
+// 0.066, 0.054 and 0.037 mm RMS, the outer zone short by about 0.03 mm
+// times the focal ratio.
 //
-//   mirror        departure   RMS     zone 1   outer zone  RMS w/o the outer
-//   150 mm f/8      1 wave    0.161   +0.185    -0.238        0.125
-//   200 mm f/6      3         0.091   +0.064    -0.181        0.059
-//   250 mm f/5      8         0.066   +0.015    -0.159        0.037
-//   300 mm f/4.5    8         0.054   -0.026    -0.140        0.033
-//   400 mm f/3.5   33         0.037   +0.025    -0.088        0.018
-//
-// (mm; the departure is the round trip's wavefront from the sphere about
-// the paraxial centre at the rim, K a^4 / 4 R^3 over the wavelength).
-// Over the 35 zones the RMS error is 0.081 mm, the zones inside half the
-// radius read +0.057 mm on the mean, and the standard errors cover 34 % of
-// the errors.  The outer zone reads short by about 0.03 mm times the
-// focal ratio on every mirror; behind a mask, leaving the outer 3 % of its
-// radius out of its openings moves it further off (-0.262 mm on the 400 mm
-// f/3.5): the light of the rim's step spreads over the whole zone, not
-// only the rim's bright line.  The same with the
-// transform padded four times and 32 source points (within 0.003 mm on the
-// 150 mm f/8), so it is the model's light and not its sampling.  Run with
-// --gtest_also_run_disabled_tests.
+// Most of it is the reader's, not the light's.  The clean pictures' own
+// nulls (before the phone spoils them) stand off the surface's by 0.030 mm
+// RMS, +0.003 mm on the mean inside half the radius, and by more than
+// 0.02 mm only on the slowest mirror and in some outer zones; the readings
+// stand off those nulls by 0.061 mm RMS.  What moves them is the flat
+// field: it takes each zone's two factors from the two openings sharing
+// one light along the series, which the geometric light does and the
+// diffracted light does not (near its null a zone's light spreads into its
+// neighbours' openings, and off the rim).  On the clean pictures alone the
+// ratio of a zone's two factors lies between 0.66 and 1.66 on the f/8, and
+// moves its nulls by about as much as its readings are off.  The series cannot tell that
+// change from a sensor's unequal gains (dust, vignetting) without a
+// picture of the fully lit mirror.  Run with --gtest_also_run_disabled_tests.
 TEST(OpticsSeriesAccuracy, DISABLED_DiffractedShadowgramsOfFiveMirrors) {
     Totals totals;
     for (const MirrorCase& c : five) read_case(c, Model::diffraction, totals);
@@ -207,18 +290,15 @@ TEST(OpticsSeriesAccuracy, DISABLED_DiffractedShadowgramsOfFiveMirrors) {
 
 // The same series with a Couder mask held against the glass, in the
 // diffraction model's pupil: the knife sees only the light of the windows.
-// Not met either, and no better than the virtual windows: the windows of
-// neighbouring zones touch along the radius, and each row's light through
-// the knife is still the whole row's.  The knife's diffraction also lights
-// the edges of a dark window (its rim and its sides), where the picture of
-// the 150 mm f/8 nearest the mirror then shows no circle the disc finder
-// can fit ("the disc's centre lies off the picture"), which stops that
-// series.  With that picture left out of its series the five read, per
-// mirror from f/8 to f/3.5, 0.178, 0.096, 0.079, 0.054 and 0.039 mm RMS;
-// zone 1 +0.225, +0.079, +0.046, -0.004, +0.024 mm; the outer zone -0.236,
-// -0.180, -0.174, -0.147, -0.091 mm.  Over the 35 zones 0.088 mm RMS,
-// +0.070 mm on the mean inside half the radius, the standard errors
-// covering 34 % of the errors.
+// Not met either: the knife's diffraction also lights the edges of a dark
+// window (its rim and its sides), where the picture of the 150 mm f/8
+// nearest the mirror then shows no circle the disc finder can fit ("the
+// disc's centre lies off the picture"), which stops that series.  The
+// other four read 0.068 mm RMS over their 31 zones, +0.058 mm on the mean
+// inside half the radius, the standard errors covering 29 % of the errors.
+// Their clean pictures' nulls stand off the surface's by 0.015 mm RMS
+// (0.000 mm on the mean inside half the radius) and the readings off those
+// by 0.060 mm RMS: the flat field again, as above.
 TEST(OpticsSeriesAccuracy, DISABLED_DiffractedShadowgramsOfFiveMirrorsBehindAMask) {
     Totals totals;
     for (const MirrorCase& c : five) read_case(c, Model::diffraction_behind_mask, totals);
