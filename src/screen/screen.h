@@ -143,6 +143,9 @@ public:
     Frame frame() const;
 
 private:
+    // The UTF-8 text in code page 437: as it is when it is ASCII, else
+    // converted into `converted`.
+    static std::string_view in_cp437(std::string_view utf8, std::string& converted);
     // Every change of the pixels, the palette or the mode; every few dozen
     // of them the display may show the drawing as it stands.
     void touch() {
