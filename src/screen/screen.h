@@ -149,8 +149,11 @@ private:
     // Every change of the pixels, the palette or the mode; every few dozen
     // of them the display may show the drawing as it stands.
     void touch() {
-        if ((++generation_ & still_drawing_interval_mask) == 0) display_.still_drawing(frame());
+        if ((++generation_ & still_drawing_interval_mask) == 0) show_still_drawing();
     }
+    // Out of line: the frame it makes would cost every touch a stack frame
+    // in the sanitizer builds.
+    void show_still_drawing();
     static constexpr std::uint64_t still_drawing_interval_mask = 63;
     void clear_pixels();
     // Rows first..last (clipped to the framebuffer) may now hold pixels

@@ -100,7 +100,8 @@ void Screen::put_chars(std::string_view cp437) {
     while (next < cp437.size()) {
         if (cursor_.col > columns) new_line();
         // The characters that go on this row, placed as put_char places them.
-        const auto count = std::min(cp437.size() - next, static_cast<std::size_t>(columns + 1 - cursor_.col));
+        const std::size_t room = static_cast<std::size_t>(columns + 1 - cursor_.col);
+        const std::size_t count = cp437.size() - next < room ? cp437.size() - next : room;
         const int x0 = (cursor_.col - 1) * cell_width_px;
         const int y0 = (cursor_.row - 1) * cell_height_px;
         // From this column on the row's cells are still blank: a blank
@@ -124,7 +125,7 @@ void Screen::put_chars(std::string_view cp437) {
                 if (drawn_end_x > 0) mark_rows(y0, y0 + cell_height_px - 1, drawn_end_x);
                 cursor_.col = col;
                 generation_ = generation;
-                display_.still_drawing(frame());
+                show_still_drawing();
             }
         }
         if (drawn_end_x > 0) mark_rows(y0, y0 + cell_height_px - 1, drawn_end_x);
