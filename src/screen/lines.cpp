@@ -37,27 +37,23 @@ bool straight_run(std::uint8_t* attrs, int width, int height, Pixel from, Pixel 
     return true;
 }
 
-// A line in a style, clipped to the width x height framebuffer.
-void styled_line(std::uint8_t* attrs, int width, int height, Pixel from, Pixel to, std::uint8_t value,
-                 std::uint16_t mask) {
-    // Most lines are solid: every pixel is lit, no mask to look at.
-    if (mask == 0xFFFF && straight_run(attrs, width, height, from, to, value)) return;
-    if (mask == 0xFFFF) {
-        detail::for_each_line_pixel(from, to, width, height, [&](int x, int y, std::int64_t) {
-            attrs[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] = value;
-        });
-        return;
-    }
-    detail::for_each_line_pixel(from, to, width, height, [&](int x, int y, std::int64_t k) {
-        if ((mask >> (15 - k % 16)) & 1) attrs[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] = value;
-    });
-}
-
 // A line, a box outline (four styled lines) or a filled box between two
 // pixels, clipped to the width x height framebuffer.
 void draw_kind(std::uint8_t* attrs, int width, int height, Pixel pa, Pixel pb, std::uint8_t value,
                LineKind kind, std::uint16_t mask) {
-    auto styled = [=](Pixel from, Pixel to) { styled_line(attrs, width, height, from, to, value, mask); };
+    auto styled = [&](Pixel from, Pixel to) {
+        // Most lines are solid: every pixel is lit, no mask to look at.
+        if (mask == 0xFFFF && straight_run(attrs, width, height, from, to, value)) return;
+        if (mask == 0xFFFF) {
+            detail::for_each_line_pixel(from, to, width, height, [&](int x, int y, std::int64_t) {
+                attrs[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] = value;
+            });
+            return;
+        }
+        detail::for_each_line_pixel(from, to, width, height, [&](int x, int y, std::int64_t k) {
+            if ((mask >> (15 - k % 16)) & 1) attrs[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)] = value;
+        });
+    };
     switch (kind) {
         case LineKind::line:
             styled(pa, pb);
