@@ -30,7 +30,9 @@ constexpr std::size_t max_keys_bytes = 2000;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > max_keys_bytes) size = max_keys_bytes;
     ScriptItems script;
-    for (auto& key : fuzz::keys_of_bytes(data, size)) script.push_back({ScriptItem::Kind::key, std::move(key), false});
+    script.reserve(size);
+    fuzz::KeysOfBytes keys(data, size);
+    for (ScriptItem item; keys.next(item.key);) script.push_back(item);
 
     // The platform and the screen are made anew in place for every input,
     // in static storage: no 300 KB screen on the stack or the heap each time.

@@ -3,10 +3,59 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "screen/screen.h"
 
 namespace knifeedge {
+
+namespace {
+
+// Sixty-four pixels handled as one value: the sanitizer builds check such
+// a wide access once at either end, not byte by byte or word by word.
+using PixelBlock = std::uint8_t __attribute__((vector_size(64)));
+
+template <class T>
+bool all_zero(const T& value) {
+    if constexpr (sizeof(T) <= sizeof(std::uint64_t)) {
+        return value == 0;
+    } else {
+        std::uint64_t words[sizeof(T) / sizeof(std::uint64_t)];
+        std::memcpy(words, &value, sizeof words);
+        std::uint64_t any = 0;
+        for (const std::uint64_t w : words) any |= w;
+        return any == 0;
+    }
+}
+
+// Combines n bytes of an image's row into the screen's row with `op`, which
+// changes the screen's value by the image's (its low four bits) with the
+// low bits at hand, for a block, a word or a single byte alike: each action
+// works on every byte alone.  With `zero_keeps` a value of 0 in the image
+// leaves the screen's as it is (`or` and `exclusive or`): it is passed over.
+template <class Op>
+void combine_row(std::uint8_t* to, const std::uint8_t* from, std::size_t n, Op op, bool zero_keeps) {
+    std::size_t i = 0;
+    auto in_pieces_of = [&](auto type) {
+        using T = typename decltype(type)::type;
+        T low;  // the low four bits of every byte
+        std::memset(&low, 0x0F, sizeof low);
+        for (; i + sizeof(T) <= n; i += sizeof(T)) {
+            T s, d;
+            std::memcpy(&s, from + i, sizeof s);
+            s &= low;
+            if (zero_keeps && all_zero(s)) continue;
+            std::memcpy(&d, to + i, sizeof d);
+            op(d, s, low);
+            std::memcpy(to + i, &d, sizeof d);
+        }
+    };
+    in_pieces_of(std::type_identity<PixelBlock>{});
+    in_pieces_of(std::type_identity<std::uint64_t>{});
+    in_pieces_of(std::type_identity<std::uint8_t>{});
+}
+
+}  // namespace
 
 Image Screen::grab_image(Point a, Point b) {
     const Pixel pa = to_pixel(a);
@@ -49,42 +98,41 @@ void Screen::put_image(Point p, const Image& image, int action) {
     // The columns of the image that land on the screen, the same for every row.
     const long ix_first = std::max(0L, -static_cast<long>(at.x));
     const long ix_last = std::min(static_cast<long>(image.width) - 1, static_cast<long>(width_px) - 1 - at.x);
-    mark_rows(top, top + image.height - 1);
-    // Each action works on every byte alone, so a row goes eight bytes at a
-    // time as one word, the rest byte by byte (`op` takes either; `low`
-    // holds the low four bits of each byte).
-    // With `or` and `exclusive or` a word of 0 in the image leaves the
-    // screen's word as it is (`zero_keeps`): it is passed over.
+    // Where the screen under a row of the image is all 0 so far, `or` and
+    // `exclusive or` give the image's attributes as they are: known before
+    // the rows are marked.
+    const int clear_first_row = dirty_first_row_, clear_end_row = dirty_end_row_;
+    const auto blank_from_x = row_end_x_;
+    const long first_x = static_cast<long>(at.x) + ix_first;
+    auto zero_under = [&](long y) {
+        return y < clear_first_row || y >= clear_end_row ||
+               first_x >= blank_from_x[static_cast<std::size_t>(y / text_row_px)];
+    };
+    const long end_x = std::clamp(static_cast<long>(at.x) + ix_last + 1, 0L, static_cast<long>(width_px));
+    mark_rows(top, top + image.height - 1, static_cast<int>(end_x));
+    if (ix_first > ix_last) {
+        touch();
+        return;
+    }
+    const auto visible = static_cast<std::size_t>(ix_last - ix_first + 1);
     auto combine = [&](auto op, bool zero_keeps = false) {
-        using Word = std::uint64_t;
-        constexpr Word low_words = 0x0F0F0F0F0F0F0F0FULL;
         for (int iy = 0; iy < image.height; ++iy) {
             const long y = top + iy;
             if (y < 0 || y >= height) continue;
-            std::uint8_t* row = attrs_.data() + static_cast<std::size_t>(y) * width_px;
-            const std::uint8_t* src = image.attrs.data() + static_cast<std::size_t>(iy) * image.width;
-            long ix = ix_first;
-            for (; ix + 8 <= ix_last + 1; ix += 8) {
-                Word d, s;
-                std::memcpy(&s, src + ix, sizeof s);
-                if (zero_keeps && (s & low_words) == 0) continue;
-                std::memcpy(&d, row + (at.x + ix), sizeof d);
-                d = op(d, s & low_words, low_words);
-                std::memcpy(row + (at.x + ix), &d, sizeof d);
-            }
-            for (; ix <= ix_last; ++ix) {
-                std::uint8_t& d = row[at.x + ix];
-                d = static_cast<std::uint8_t>(op(Word{d}, Word{src[ix] & 0x0Fu}, Word{0x0F}));
-            }
+            std::uint8_t* row = attrs_.data() + static_cast<std::size_t>(y) * width_px + (at.x + ix_first);
+            const std::uint8_t* src = image.attrs.data() + static_cast<std::size_t>(iy) * image.width + ix_first;
+            if (zero_keeps && zero_under(y))
+                combine_row(row, src, visible, [](auto& d, const auto& s, const auto&) { d = s; }, false);
+            else
+                combine_row(row, src, visible, op, zero_keeps);
         }
     };
-    using Word = std::uint64_t;
     switch (action) {
-        case 0: combine([](Word d, Word s, Word) { return d | s; }, true); break;
-        case 1: combine([](Word d, Word s, Word) { return d & s; }); break;
-        case 2: combine([](Word, Word s, Word low) { return ~s & low; }); break;
-        case 3: combine([](Word, Word s, Word) { return s; }); break;
-        default: combine([](Word d, Word s, Word) { return d ^ s; }, true); break;
+        case 0: combine([](auto& d, const auto& s, const auto&) { d |= s; }, true); break;
+        case 1: combine([](auto& d, const auto& s, const auto&) { d &= s; }); break;
+        case 2: combine([](auto& d, const auto& s, const auto& low) { d = ~s & low; }); break;
+        case 3: combine([](auto& d, const auto& s, const auto&) { d = s; }); break;
+        default: combine([](auto& d, const auto& s, const auto&) { d ^= s; }, true); break;
     }
     touch();
 }

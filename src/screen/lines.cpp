@@ -3,6 +3,7 @@
 // second point of every line.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "screen/screen.h"
 #include "screen/screen_detail.h"
@@ -22,14 +23,14 @@ std::uint16_t style_mask(int style) {
 // here, and true, for such a line; false for any other.
 bool straight_run(std::uint8_t* attrs, int width, int height, Pixel from, Pixel to, std::uint8_t value) {
     if (from.x != to.x && from.y != to.y) return false;
-    const std::int64_t x0 = std::max<std::int64_t>(std::min(from.x, to.x), 0);
-    const std::int64_t x1 = std::min<std::int64_t>(std::max(from.x, to.x), width - 1);
-    const std::int64_t y0 = std::max<std::int64_t>(std::min(from.y, to.y), 0);
-    const std::int64_t y1 = std::min<std::int64_t>(std::max(from.y, to.y), height - 1);
+    const std::int64_t x0 = detail::larger(detail::smaller(from.x, to.x), 0);
+    const std::int64_t x1 = detail::smaller(detail::larger(from.x, to.x), width - 1);
+    const std::int64_t y0 = detail::larger(detail::smaller(from.y, to.y), 0);
+    const std::int64_t y1 = detail::smaller(detail::larger(from.y, to.y), height - 1);
     if (x0 > x1 || y0 > y1) return true;
     std::uint8_t* pixel = attrs + static_cast<std::size_t>(y0) * width + static_cast<std::size_t>(x0);
     if (y0 == y1) {
-        std::fill(pixel, pixel + (x1 - x0 + 1), value);
+        std::memset(pixel, value, static_cast<std::size_t>(x1 - x0 + 1));
     } else {
         for (std::int64_t y = y0; y <= y1; ++y, pixel += width) *pixel = value;
     }
@@ -64,13 +65,13 @@ void draw_kind(std::uint8_t* attrs, int width, int height, Pixel pa, Pixel pb, s
             styled(Pixel{pb.x, pa.y}, pb);
             break;
         case LineKind::filled_box: {
-            const int x0 = std::max(std::min(pa.x, pb.x), 0);
-            const int x1 = std::min(std::max(pa.x, pb.x), width - 1);
-            const int y0 = std::max(std::min(pa.y, pb.y), 0);
-            const int y1 = std::min(std::max(pa.y, pb.y), height - 1);
-            for (int y = y0; y <= y1 && x0 <= x1; ++y) {
+            const std::int64_t x0 = detail::larger(detail::smaller(pa.x, pb.x), 0);
+            const std::int64_t x1 = detail::smaller(detail::larger(pa.x, pb.x), width - 1);
+            const std::int64_t y0 = detail::larger(detail::smaller(pa.y, pb.y), 0);
+            const std::int64_t y1 = detail::smaller(detail::larger(pa.y, pb.y), height - 1);
+            for (std::int64_t y = y0; y <= y1 && x0 <= x1; ++y) {
                 std::uint8_t* row = attrs + static_cast<std::size_t>(y) * width;
-                std::fill(row + x0, row + x1 + 1, value);
+                std::memset(row + x0, value, static_cast<std::size_t>(x1 - x0 + 1));
             }
             break;
         }
@@ -81,7 +82,7 @@ void draw_kind(std::uint8_t* attrs, int width, int height, Pixel pa, Pixel pb, s
 
 void Screen::pixel_line(Pixel a, Pixel b, int attr) {
     const auto value = static_cast<std::uint8_t>(detail::drawing_attr(attr));
-    mark_rows(std::min(a.y, b.y), std::max(a.y, b.y));
+    mark_rows(detail::smaller(a.y, b.y), detail::larger(a.y, b.y));
     if (!straight_run(attrs_.data(), width_px, height_px(), a, b, value))
         detail::for_each_line_pixel(a, b, width_px, height_px(), [&](int x, int y, std::int64_t) {
             attrs_[static_cast<std::size_t>(y) * width_px + static_cast<std::size_t>(x)] = value;
@@ -94,7 +95,7 @@ void Screen::draw_line(Point a, Point b, int colour, LineKind kind, int style) {
     const std::uint16_t mask = style_mask(style);
     const Pixel pa = to_pixel(a);
     const Pixel pb = to_pixel(b);
-    mark_rows(std::min(pa.y, pb.y), std::max(pa.y, pb.y));
+    mark_rows(detail::smaller(pa.y, pb.y), detail::larger(pa.y, pb.y));
     draw_kind(attrs_.data(), width_px, height_px(), pa, pb, static_cast<std::uint8_t>(attr), kind, mask);
     touch();
     last_pixel_ = pb;
@@ -113,7 +114,7 @@ void Screen::draw_line_to(Point b, int colour, LineKind kind, int style) {
     const std::uint16_t mask = style_mask(style);
     // From the last pixel itself, wherever the pen or a line left it.
     const Pixel pb = to_pixel(b);
-    mark_rows(std::min(last_pixel_.y, pb.y), std::max(last_pixel_.y, pb.y));
+    mark_rows(detail::smaller(last_pixel_.y, pb.y), detail::larger(last_pixel_.y, pb.y));
     draw_kind(attrs_.data(), width_px, height_px(), last_pixel_, pb, static_cast<std::uint8_t>(attr), kind, mask);
     touch();
     last_pixel_ = pb;

@@ -8,10 +8,9 @@
 // two-byte keys without a character (cursor keys, Insert, Delete, function
 // keys) are ignored.  A line holds at most 255 characters; further ones are
 // ignored.
+#include <array>
 #include <string>
-#include <vector>
 
-#include "screen/cp437.h"
 #include "screen/number_text.h"
 #include "screen/screen.h"
 
@@ -37,15 +36,14 @@ public:
         if (before.col > Screen::columns && before.row >= screen_.text_rows() - 1) scroll_cells();
         screen_.put_char(static_cast<std::uint8_t>(c));
         const Cell after = screen_.cursor();
+        cells_[text_.size()] = Where{after.row, after.col - 1};
         text_ += c;
-        cells_.push_back({after.row, after.col - 1});
     }
 
     void remove_last() {
         if (text_.empty()) return;
         text_.pop_back();
-        const Cell cell = cells_.back();
-        cells_.pop_back();
+        const Where cell = cells_[text_.size()];
         if (cell.row < 1) {  // scrolled off the top: nothing left to blank
             screen_.move_cursor(1, 1);
             return;
@@ -64,13 +62,19 @@ public:
 private:
     void scroll_cells() {
         const int last = screen_.text_rows();
-        for (auto& cell : cells_)
-            if (cell.row < last) --cell.row;
+        for (std::size_t k = 0; k < text_.size(); ++k)
+            if (cells_[k].row < last) --cells_[k].row;
     }
 
     Screen& screen_;
     std::string text_;
-    std::vector<Cell> cells_;
+    // The cell of each typed character, kept in place (no allocation as the
+    // line grows); only the first text_.size() are set.
+    struct Where {
+        int row;
+        int col;
+    };
+    std::array<Where, longest_typed_line> cells_;
 };
 
 }  // namespace
@@ -87,12 +91,14 @@ void Screen::write_number(float v) {
 }
 
 void Screen::print_picture(std::string_view picture_utf8, float v, Ending ending) {
-    put_chars(picture_text(to_cp437(picture_utf8), v));
+    std::string converted;
+    put_chars(picture_text(in_cp437(picture_utf8, converted), v));
     if (ending == Ending::new_line) new_line();
 }
 
 float Screen::input_number(std::string_view prompt_utf8, bool question_mark) {
-    const std::string prompt = to_cp437(prompt_utf8);
+    std::string converted;
+    const std::string_view prompt = in_cp437(prompt_utf8, converted);
     for (;;) {
         put_chars(prompt);
         if (question_mark) put_chars("? ");

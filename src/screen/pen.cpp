@@ -76,9 +76,7 @@ public:
 
 private:
     static bool is_digit(char c) { return c >= '0' && c <= '9'; }
-    void skip_blanks() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t')) ++pos_;
-    }
+    void skip_blanks() { pos_ = std::min(text_.find_first_not_of(" \t", pos_), text_.size()); }
 
     std::string_view text_;
     std::size_t pos_ = 0;

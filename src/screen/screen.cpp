@@ -148,6 +148,10 @@ void Screen::plot(Pixel p, int attr) {
     touch();
 }
 
+void Screen::show_still_drawing() {
+    display_.still_drawing(frame());
+}
+
 Frame Screen::frame() const {
     Frame f;
     f.width_px = width_px;

@@ -143,11 +143,17 @@ public:
     Frame frame() const;
 
 private:
+    // The UTF-8 text in code page 437: as it is when it is ASCII, else
+    // converted into `converted`.
+    static std::string_view in_cp437(std::string_view utf8, std::string& converted);
     // Every change of the pixels, the palette or the mode; every few dozen
     // of them the display may show the drawing as it stands.
     void touch() {
-        if ((++generation_ & still_drawing_interval_mask) == 0) display_.still_drawing(frame());
+        if ((++generation_ & still_drawing_interval_mask) == 0) show_still_drawing();
     }
+    // Out of line: the frame it makes would cost every touch a stack frame
+    // in the sanitizer builds.
+    void show_still_drawing();
     static constexpr std::uint64_t still_drawing_interval_mask = 63;
     void clear_pixels();
     // Rows first..last (clipped to the framebuffer) may now hold pixels

@@ -14,13 +14,19 @@ namespace knifeedge::detail {
 // counts as 15.
 inline int drawing_attr(int attr) {
     if (attr < 0) throw IllegalFunctionCall();
-    return std::min(attr, 15);
+    return attr < 15 ? attr : 15;
 }
 
 // A drawing colour where -1 means the foreground.
 inline int drawing_colour(int colour, int foreground) {
     return colour == -1 ? foreground : drawing_attr(colour);
 }
+
+// The smaller and the larger of two values.  Plain comparisons: the
+// sanitizer builds keep what std::min and std::max bind to a reference on a
+// stack frame, at every line and every character drawn.
+inline std::int64_t smaller(std::int64_t a, std::int64_t b) { return a < b ? a : b; }
+inline std::int64_t larger(std::int64_t a, std::int64_t b) { return a < b ? b : a; }
 
 // Floor and ceiling of a / b for b > 0, in 64-bit integers.
 inline std::int64_t floor_div(std::int64_t a, std::int64_t b) {
@@ -63,11 +69,11 @@ void for_each_line_pixel(Pixel a, Pixel b, int width, int height, Plot&& plot) {
     // Steps whose major coordinate is on the screen.
     std::int64_t lo = 0, hi = n;
     if (major_step > 0) {
-        lo = std::max(lo, -major0);
-        hi = std::min(hi, major_max - major0);
+        lo = larger(lo, -major0);
+        hi = smaller(hi, major_max - major0);
     } else {
-        lo = std::max(lo, major0 - major_max);
-        hi = std::min(hi, major0);
+        lo = larger(lo, major0 - major_max);
+        hi = smaller(hi, major0);
     }
     // Steps whose minor offset m satisfies m_lo <= m <= m_hi.
     const std::int64_t m_lo = minor_step > 0 ? -minor0 : minor0 - minor_max;
@@ -77,9 +83,9 @@ void for_each_line_pixel(Pixel a, Pixel b, int width, int height, Plot&& plot) {
         if (m_lo > 0 || m_hi < 0) return;
     } else {
         // offset(i) >= m  <=>  i >= (2 n m - n) / (2 d)
-        if (m_lo > 0) lo = std::max(lo, ceil_div(2 * n * m_lo - n, 2 * d));
+        if (m_lo > 0) lo = larger(lo, ceil_div(2 * n * m_lo - n, 2 * d));
         // offset(i) <= m  <=>  i < (2 n (m + 1) - n) / (2 d)
-        if (m_hi < d) hi = std::min(hi, ceil_div(2 * n * (m_hi + 1) - n, 2 * d) - 1);
+        if (m_hi < d) hi = smaller(hi, ceil_div(2 * n * (m_hi + 1) - n, 2 * d) - 1);
     }
     if (lo > hi) return;
 

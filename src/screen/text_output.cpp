@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "screen/cp437.h"
 #include "screen/font.h"
@@ -44,25 +45,48 @@ const std::array<GlyphMasks, 256> glyph_masks = [] {
     return masks;
 }();
 
+// The characters whose glyph lights no pixel (the blanks): drawn where
+// every pixel is 0 already, they change nothing.
+const std::array<bool, 256> blank_glyph = [] {
+    std::array<bool, 256> blank{};
+    for (std::size_t code = 0; code < blank.size(); ++code)
+        blank[code] = std::all_of(glyph_masks[code].begin(), glyph_masks[code].end(), [](std::uint64_t row) { return row == 0; });
+    return blank;
+}();
+
+// A glyph's sixteen row masks taken as one value: one wide load, which the
+// sanitizer builds check once at either end instead of row by row.
+using GlyphRows = std::uint64_t __attribute__((vector_size(sizeof(GlyphMasks))));
+static_assert(sizeof(GlyphRows) == sizeof(GlyphMasks));
+
 // The glyph of `code` in attribute fg over the whole cell whose top-left
-// pixel is `cell`, eight-byte aligned.
+// pixel is `cell`: each of its rows one aligned eight-byte store.
 void draw_glyph(std::uint8_t* cell, std::uint8_t code, std::uint8_t fg) {
-    const GlyphMasks& masks = glyph_masks[code];
-    const std::uint64_t colour = fg * 0x0101010101010101ULL;
-    for (std::size_t dy = 0; dy < cell_height_px; ++dy, cell += Screen::width_px) {
-        const std::uint64_t pixels = masks[dy] & colour;
-        std::memcpy(__builtin_assume_aligned(cell, sizeof pixels), &pixels, sizeof pixels);
-    }
+    GlyphRows rows;
+    std::memcpy(&rows, glyph_masks[code].data(), sizeof rows);
+    const std::uint64_t colour = fg * std::uint64_t{0x0101010101010101};
+    rows &= colour;
+    [&]<std::size_t... dy>(std::index_sequence<dy...>) {
+        const auto store = [cell](std::size_t row, std::uint64_t pixels) {
+            std::memcpy(__builtin_assume_aligned(cell + row * Screen::width_px, sizeof pixels), &pixels, sizeof pixels);
+        };
+        (store(dy, rows[dy]), ...);
+    }(std::make_index_sequence<cell_height_px>{});
 }
 
 }  // namespace
 
-void Screen::print_text(std::string_view utf8, Ending ending) {
+std::string_view Screen::in_cp437(std::string_view utf8, std::string& converted) {
     // ASCII is its own code page 437: most texts go on as they are.
     const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return utf8;
+    converted = to_cp437(utf8);
+    return converted;
+}
+
+void Screen::print_text(std::string_view utf8, Ending ending) {
     std::string converted;
-    if (!ascii) converted = to_cp437(utf8);
-    const std::string_view text = ascii ? utf8 : std::string_view(converted);
+    const std::string_view text = in_cp437(utf8, converted);
     const auto length = static_cast<long>(text.size());
     // A text that does not fit in the rest of the line starts on the next.
     if (cursor_.col > 1 && cursor_.col + length - 1 > columns) new_line();
@@ -76,16 +100,37 @@ void Screen::put_chars(std::string_view cp437) {
     while (next < cp437.size()) {
         if (cursor_.col > columns) new_line();
         // The characters that go on this row, placed as put_char places them.
-        const auto count = std::min(cp437.size() - next, static_cast<std::size_t>(columns + 1 - cursor_.col));
+        const std::size_t room = static_cast<std::size_t>(columns + 1 - cursor_.col);
+        const std::size_t count = cp437.size() - next < room ? cp437.size() - next : room;
         const int x0 = (cursor_.col - 1) * cell_width_px;
         const int y0 = (cursor_.row - 1) * cell_height_px;
-        mark_rows(y0, y0 + cell_height_px - 1, x0 + cell_width_px * static_cast<int>(count));
+        // From this column on the row's cells are still blank: a blank
+        // character there is passed over (titles and tables are half blanks).
+        const int blank_from_x = row_end_x_[static_cast<std::size_t>(y0 / cell_height_px)];
+        int drawn_end_x = 0;
         std::uint8_t* cell = attrs_.data() + static_cast<std::size_t>(y0) * width_px + static_cast<std::size_t>(x0);
+        // The cursor and the count of changes are kept here while the row is
+        // drawn, and stored back before the display may look at the frame.
+        int col = cursor_.col;
+        std::uint64_t generation = generation_;
         for (std::size_t k = 0; k < count; ++k, cell += cell_width_px) {
-            draw_glyph(cell, static_cast<std::uint8_t>(cp437[next + k]), fg);
-            ++cursor_.col;
-            touch();
+            const auto code = static_cast<std::uint8_t>(cp437[next + k]);
+            const int x = x0 + cell_width_px * static_cast<int>(k);
+            if (x < blank_from_x || !blank_glyph[code]) {
+                draw_glyph(cell, code, fg);
+                drawn_end_x = x + cell_width_px;
+            }
+            ++col;
+            if ((++generation & still_drawing_interval_mask) == 0) {
+                if (drawn_end_x > 0) mark_rows(y0, y0 + cell_height_px - 1, drawn_end_x);
+                cursor_.col = col;
+                generation_ = generation;
+                show_still_drawing();
+            }
         }
+        if (drawn_end_x > 0) mark_rows(y0, y0 + cell_height_px - 1, drawn_end_x);
+        cursor_.col = col;
+        generation_ = generation;
         next += count;
     }
 }
@@ -94,9 +139,12 @@ void Screen::put_char(std::uint8_t code) {
     if (cursor_.col > columns) new_line();
     const int x0 = (cursor_.col - 1) * cell_width_px;
     const int y0 = (cursor_.row - 1) * cell_height_px;
-    mark_rows(y0, y0 + cell_height_px - 1, x0 + cell_width_px);
-    draw_glyph(attrs_.data() + static_cast<std::size_t>(y0) * width_px + static_cast<std::size_t>(x0), code,
-               static_cast<std::uint8_t>(foreground_));
+    // A blank where the row's cells are still blank changes nothing.
+    if (x0 < row_end_x_[static_cast<std::size_t>(y0 / cell_height_px)] || !blank_glyph[code]) {
+        mark_rows(y0, y0 + cell_height_px - 1, x0 + cell_width_px);
+        draw_glyph(attrs_.data() + static_cast<std::size_t>(y0) * width_px + static_cast<std::size_t>(x0), code,
+                   static_cast<std::uint8_t>(foreground_));
+    }
     ++cursor_.col;
     touch();
 }
