@@ -15,22 +15,7 @@
 
 namespace knifeedge::fuzz {
 
-inline std::vector<std::string> keys_of_bytes(const std::uint8_t* data, std::size_t size) {
-    std::vector<std::string> keys;
-    for (std::size_t i = 0; i < size; ++i) {
-        const char c = static_cast<char>(data[i]);
-        if (c == '\0' && i + 1 < size) {
-            keys.push_back(std::string{'\0', static_cast<char>(data[++i])});
-        } else if (c == '\n') {
-            keys.push_back("\r");
-        } else {
-            keys.push_back(std::string(1, c));
-        }
-    }
-    return keys;
-}
-
-// The same keys read one at a time, without a list of them all.
+// The keys read one at a time.
 class KeysOfBytes {
 public:
     KeysOfBytes() = default;
