@@ -423,21 +423,30 @@ double median_of(std::vector<double> values) {
     return values[middle];
 }
 
-// Three rounds of falls along rays and the circle through them, the first
-// within `first_band_px` of `start`, the others within `band_px`.
+// Up to three rounds of falls along rays and the circle through them, the
+// first within `first_band_px` of `start`, the others within `band_px`.
+// Each round looks from the last one's circle, and the move it makes
+// shrinks some twentyfold a round: once a round after the first has moved
+// the circle by less than settled_px, the next would move it by less
+// than a ten-thousandth of a pixel, far below what the fall's positions
+// tell (their scatter over the square root of their number, a hundredth
+// of a pixel or more), and the rounds stop.
 std::optional<Disc> fitted_to_rim(const GreyImage& image, Circle c, double first_band_px, double band_px, std::string& why,
                                   bool radius_fixed = false) {
+    constexpr double settled_px = 0.002;
     std::vector<Fall> kept;
     double band = first_band_px;
     for (int round = 0; round < 3; ++round) {
+        const Circle looked_from = c;
         std::vector<Fall> falls = falls_along_rays(image, c, band);
         if (falls.empty()) break;
         // Only the lit arc has a steep fall: a ray into the shadow finds
         // noise.
         std::vector<double> strengths;
         for (const Fall& f : falls) strengths.push_back(f.strength);
-        std::sort(strengths.begin(), strengths.end());
-        const double strong = strengths[strengths.size() * 9 / 10];
+        const std::size_t strong_at = strengths.size() * 9 / 10;
+        std::nth_element(strengths.begin(), strengths.begin() + static_cast<std::ptrdiff_t>(strong_at), strengths.end());
+        const double strong = strengths[strong_at];
         kept.clear();
         for (const Fall& f : falls)
             if (f.strength >= 0.35 * strong) kept.push_back(f);
@@ -452,6 +461,9 @@ std::optional<Disc> fitted_to_rim(const GreyImage& image, Circle c, double first
             kept.swap(inliers);
         }
         band = band_px;
+        if (round > 0 && std::max({std::abs(c.cx - looked_from.cx), std::abs(c.cy - looked_from.cy),
+                                   std::abs(c.r - looked_from.r)}) < settled_px)
+            break;
     }
     if (kept.size() < 24 || !(c.r > 0)) {
         why = "no circle fits the lit edge";
