@@ -406,6 +406,7 @@ struct VisitedPixel {
 
 struct GatheredBase {
     std::vector<VisitedPixel> visited;  // in the order visited
+    std::vector<std::size_t> index;     // of each in the picture: y * width + x
     std::vector<std::size_t> steady;    // positions in `visited` of those steady but for the rim, ring by ring
     std::vector<std::size_t> first;     // ring k's: steady[first[k], first[k + 1])
     std::vector<std::size_t> unsteady;  // positions of the others, in the order visited
@@ -421,6 +422,7 @@ struct GatheredSide {
     std::vector<double> running;     // running[i]: the sum of sorted[0, i)
     float brightest = -std::numeric_limits<float>::infinity();
     std::vector<std::size_t> unsteady;  // positions in the base's `visited`, in the order visited
+    std::vector<float> values;          // the picture's, in the order visited
 };
 
 // The pixel tests of a virtual window, as visit_opening makes them.
@@ -454,6 +456,7 @@ GatheredBase gather_base(int width_px, int height_px, const OpeningGeometry& geo
     const VirtualSector sector(geometry, zone, side);
     const PixelMeasure pixel(geometry, zone);
     base.visited.reserve(4096);
+    base.index.reserve(4096);
     visit_opening(
         width_px, height_px, nullptr, geometry, zone, side, Levels{},
         [&](int x, int y, double r) {
@@ -464,6 +467,8 @@ GatheredBase gather_base(int width_px, int height_px, const OpeningGeometry& geo
                                std::abs(along - sector.cos_half * r) > 2 * spare_px &&
                                within > spare_px / ring_width_px && 1 - within > spare_px / ring_width_px;
             base.visited.push_back({x, y, r, pixel.ring(r), keeps});
+            base.index.push_back(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_px) +
+                                 static_cast<std::size_t>(x));
             base.farthest_px = std::max(base.farthest_px, r);
         },
         spare_px);
@@ -505,15 +510,15 @@ void gather_side(const GreyImage& image, const OpeningGeometry& geometry, const 
     }
     side.first.assign(ring_count + 1, 0);
     for (std::size_t k = 0; k < ring_count; ++k) side.first[k + 1] = side.first[k] + counts[k];
+    // The picture read row by row, as the pixels were visited, then ring
+    // by ring.
+    side.values.resize(base.index.size());
+    for (std::size_t i = 0; i < base.index.size(); ++i) side.values[i] = image.grey[base.index[i]];
     side.sorted.resize(side.first.back());
     std::size_t out = 0;
     for (std::size_t k = 0; k < ring_count; ++k)
-        for (std::size_t i = base.first[k]; i < base.first[k + 1]; ++i) {
-            const VisitedPixel& p = base.visited[base.steady[i]];
-            if (!blurred || steady(p))
-                side.sorted[out++] = image.grey[static_cast<std::size_t>(p.y) * static_cast<std::size_t>(image.width_px) +
-                                                static_cast<std::size_t>(p.x)];
-        }
+        for (std::size_t i = base.first[k]; i < base.first[k + 1]; ++i)
+            if (!blurred || steady(base.visited[base.steady[i]])) side.sorted[out++] = side.values[base.steady[i]];
     for (std::size_t k = 0; k < ring_count; ++k)
         std::sort(side.sorted.begin() + static_cast<std::ptrdiff_t>(side.first[k]),
                   side.sorted.begin() + static_cast<std::ptrdiff_t>(side.first[k + 1]));
@@ -540,8 +545,7 @@ void gather_side(const GreyImage& image, const OpeningGeometry& geometry, const 
 // spare): the unsteady pixels placed again, then each ring's median,
 // median absolute deviation and mean with outliers replaced, as
 // robust_ring_means finds them, from the steady values' sorted order.
-OpeningMeasure measure_gathered(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone,
-                                int side, const GatheredBase& base, const GatheredSide& gathered,
+OpeningMeasure measure_gathered(const OpeningGeometry& geometry, const ZoneRadii& zone, int side, const GatheredBase& base, const GatheredSide& gathered,
                                 const std::vector<double>& ring_areas, std::vector<std::pair<int, float>>& placed,
                                 std::vector<std::pair<int, float>>& by_ring, std::vector<double>& deviations) {
     const VirtualSector sector(geometry, zone, side);
@@ -552,7 +556,7 @@ OpeningMeasure measure_gathered(const GreyImage& image, const OpeningGeometry& g
         const VisitedPixel& p = base.visited[i];
         double r = 0;
         if (!sector.holds(p.x, p.y, r)) continue;
-        placed.emplace_back(pixel.ring(r), PixelMeasure::divided(image.at(p.x, p.y), pixel.kept(r)));
+        placed.emplace_back(pixel.ring(r), PixelMeasure::divided(gathered.values[i], pixel.kept(r)));
         brightest = std::max(brightest, placed.back().second);
     }
     // By ring (counted out), each ring's values ascending: a few, or next
@@ -777,7 +781,7 @@ std::vector<std::vector<ZoneOpenings>> MovedOpenings::measured(const GreyImage& 
                     for (std::size_t m = 0; m < l.moves.size(); ++m) {
                         ZoneOpenings& openings = result[m][z];
                         (side < 0 ? openings.left : openings.right) =
-                            measure_gathered(image, geometries[m], l.zones[z], side, base, gathered,
+                            measure_gathered(geometries[m], l.zones[z], side, base, gathered,
                                              openings.ring_areas, placed, by_ring, deviations);
                     }
                 }
