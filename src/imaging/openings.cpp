@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -423,7 +425,60 @@ struct GatheredSide {
     float brightest = -std::numeric_limits<float>::infinity();
     std::vector<std::size_t> unsteady;  // positions in the base's `visited`, in the order visited
     std::vector<float> values;          // the picture's, in the order visited
+    std::vector<std::uint64_t> keys, spare_keys;  // room for sorting
 };
+
+// A float's bits as an unsigned number in the floats' order (negative
+// ones turned over).
+inline std::uint32_t ordered_bits(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u & 0x80000000u ? ~u : u | 0x80000000u;
+}
+
+inline float from_ordered_bits(std::uint32_t u) {
+    u = u & 0x80000000u ? u & 0x7fffffffu : ~u;
+    float v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
+
+// Each ring's values values[first[k], first[k + 1]) ascending, as
+// std::sort orders them: a radix sort of the whole side, a byte of the
+// values' bits a pass (a byte that every value shares passed over), then
+// a last stable pass by ring.  A side's few thousand values in no order
+// sort several times faster so than ring by ring by comparisons, each of
+// which the processor mispredicts half the time.
+void sort_each_ring(std::vector<float>& values, const std::vector<std::size_t>& first, std::vector<std::uint64_t>& keys,
+                    std::vector<std::uint64_t>& spare) {
+    const std::size_t n = values.size();
+    if (n < 2) return;
+    keys.resize(n);
+    spare.resize(n);
+    for (std::size_t k = 0; k + 1 < first.size(); ++k)
+        for (std::size_t i = first[k]; i < first[k + 1]; ++i)
+            keys[i] = static_cast<std::uint64_t>(k) << 32 | ordered_bits(values[i]);
+    std::size_t counts[4][256] = {};
+    for (const std::uint64_t key : keys)
+        for (int d = 0; d < 4; ++d) ++counts[d][key >> (8 * d) & 0xff];
+    for (int d = 0; d < 4; ++d) {
+        std::size_t* count = counts[d];
+        if (count[keys[0] >> (8 * d) & 0xff] == n) continue;
+        std::size_t next = 0;
+        for (int b = 0; b < 256; ++b) {
+            const std::size_t c = count[b];
+            count[b] = next;
+            next += c;
+        }
+        for (const std::uint64_t key : keys) spare[count[key >> (8 * d) & 0xff]++] = key;
+        keys.swap(spare);
+    }
+    std::vector<std::size_t> next(first.begin(), first.end() - 1);
+    for (const std::uint64_t key : keys) {
+        const std::size_t ring = static_cast<std::size_t>(key >> 32);
+        values[next[ring]++] = from_ordered_bits(static_cast<std::uint32_t>(key));
+    }
+}
 
 // The pixel tests of a virtual window, as visit_opening makes them.
 struct VirtualSector {
@@ -519,9 +574,7 @@ void gather_side(const GreyImage& image, const OpeningGeometry& geometry, const 
     for (std::size_t k = 0; k < ring_count; ++k)
         for (std::size_t i = base.first[k]; i < base.first[k + 1]; ++i)
             if (!blurred || steady(base.visited[base.steady[i]])) side.sorted[out++] = side.values[base.steady[i]];
-    for (std::size_t k = 0; k < ring_count; ++k)
-        std::sort(side.sorted.begin() + static_cast<std::ptrdiff_t>(side.first[k]),
-                  side.sorted.begin() + static_cast<std::ptrdiff_t>(side.first[k + 1]));
+    sort_each_ring(side.sorted, side.first, side.keys, side.spare_keys);
     side.running.resize(side.sorted.size() + 1);
     double sum = 0;
     float brightest = -std::numeric_limits<float>::infinity();
