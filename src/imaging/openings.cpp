@@ -5,7 +5,9 @@
 // knife's line through the centre.  For a series' discs moved by their
 // uncertainty, a virtual window's pixels are gathered once: those that keep
 // their ring and value for every moved disc are sorted ring by ring, and
-// each moved disc places only the few others again.
+// each moved disc places only the few others again.  A series with one
+// disc has its pixels placed once for all its pictures, each picture's rim
+// blur deciding only which of those near the rim are placed again.
 #include "imaging/openings.h"
 
 #include <algorithm>
