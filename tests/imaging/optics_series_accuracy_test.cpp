@@ -210,15 +210,15 @@ TEST(OpticsSeriesAccuracy, DISABLED_DiffractedShadowgramsOfFiveMirrors) {
 // Not met either, and no better than the virtual windows: the windows of
 // neighbouring zones touch along the radius, and each row's light through
 // the knife is still the whole row's.  The knife's diffraction also lights
-// the edges of a dark window (its rim and its sides), where the picture of
-// the 150 mm f/8 nearest the mirror then shows no circle the disc finder
-// can fit ("the disc's centre lies off the picture"), which stops that
-// series.  With that picture left out of its series the five read, per
-// mirror from f/8 to f/3.5, 0.178, 0.096, 0.079, 0.054 and 0.039 mm RMS;
-// zone 1 +0.225, +0.079, +0.046, -0.004, +0.024 mm; the outer zone -0.236,
-// -0.180, -0.174, -0.147, -0.091 mm.  Over the 35 zones 0.088 mm RMS,
-// +0.070 mm on the mean inside half the radius, the standard errors
-// covering 34 % of the errors.
+// the edges of a dark window (its rim and its sides); the picture of the
+// 150 mm f/8 nearest the mirror shows its rim clearly through one lit
+// window only, whose straight sides are longer than its arc, and its disc
+// is found from the centre the edges' gradients point at.  The five read,
+// per mirror from f/8 to f/3.5, 0.170, 0.096, 0.079, 0.053 and 0.039 mm
+// RMS; zone 1 +0.213, +0.079, +0.046, +0.033, +0.024 mm; the outer zone
+// -0.233, -0.180, -0.174, -0.133, -0.091 mm.  Over the 35 zones 0.086 mm
+// RMS, +0.074 mm on the mean inside half the radius, the standard errors
+// covering 26 % of the errors.
 TEST(OpticsSeriesAccuracy, DISABLED_DiffractedShadowgramsOfFiveMirrorsBehindAMask) {
     Totals totals;
     for (const MirrorCase& c : five) read_case(c, Model::diffraction_behind_mask, totals);
