@@ -284,7 +284,11 @@ std::optional<Circle> voted_circle(const std::vector<EdgePoint>& all, const std:
                                    int height, double min_r, double max_r) {
     std::vector<int> votes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     std::size_t cast = 0;
-    for (const EdgePoint& p : all) {
+    // At most some four thousand points vote: a rim's arc keeps hundreds,
+    // and a picture of noise costs no more than a picture.
+    const std::size_t step = std::max<std::size_t>(1, all.size() / 4000);
+    for (std::size_t i = 0; i < all.size(); i += step) {
+        const EdgePoint& p = all[i];
         std::size_t last = votes.size();
         for (double t = min_r; t <= max_r; t += 0.5) {
             const long x = std::lround(p.x + p.gx * t), y = std::lround(p.y + p.gy * t);
