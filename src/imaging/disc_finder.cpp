@@ -381,13 +381,17 @@ std::vector<Fall> falls_along_rays(const GreyImage& image, const Circle& c, doub
         for (int s = 0; s < samples; ++s) {
             const double r = start + s * step;
             const double x = c.cx + ux * r, y = c.cy + uy * r;
-            // The three samples across the ray taken apart, then added in
-            // order.
+            // The three samples across the ray, at (x - uy t, y + ux t) for
+            // t = -1, 0 and 1, added in that order.
+            if (inside) {
+                const double first = sample_bilinear_inside(image, x + uy, y - ux);
+                const double middle = sample_bilinear_inside(image, x, y);
+                const double last = sample_bilinear_inside(image, x - uy, y + ux);
+                profile[static_cast<std::size_t>(s)] = (first + middle + last) / 3;
+                continue;
+            }
             float across[3];
-            if (inside)
-                for (int t = -1; t <= 1; ++t) across[t + 1] = sample_bilinear_inside(image, x - uy * t, y + ux * t);
-            else
-                for (int t = -1; t <= 1; ++t) across[t + 1] = sample_bilinear(image, x - uy * t, y + ux * t);
+            for (int t = -1; t <= 1; ++t) across[t + 1] = sample_bilinear(image, x - uy * t, y + ux * t);
             double sum = 0;
             for (const float v : across) sum += v;
             profile[static_cast<std::size_t>(s)] = sum / 3;
