@@ -506,10 +506,10 @@ double median_of(std::vector<double> values) {
 // first within `first_band_px` of `start`, the others within `band_px`.
 // Each round looks from the last one's circle, and the move it makes
 // shrinks some twentyfold a round: once a round after the first has moved
-// the circle by less than settled_px, the next would move it by less
-// than a ten-thousandth of a pixel, far below what the fall's positions
-// tell (their scatter over the square root of their number, a hundredth
-// of a pixel or more), and the rounds stop.
+// the circle by less than settled_px, the next would move it by about a
+// ten-thousandth of a pixel, some tenth of what the falls' positions tell
+// even in a clean picture (their scatter, 0.015 px or more, over the
+// square root of their number, a few hundred), and the rounds stop.
 std::optional<Disc> fitted_to_rim(const GreyImage& image, Circle c, double first_band_px, double band_px, std::string& why,
                                   bool radius_fixed = false) {
     constexpr double settled_px = 0.002;
