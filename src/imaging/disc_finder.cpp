@@ -184,6 +184,56 @@ bool holds_the_light(const Circle& c, const std::vector<EdgePoint>& bright) {
     return static_cast<double>(outside) <= 0.1 * static_cast<double>(bright.size());
 }
 
+// How near a circle an edge point lies to count for it, and how nearly its
+// gradient points at the centre.
+constexpr double tolerance = 1.5, min_cos = 0.8;
+// Whether a point counts for a circle: within `tolerance` of it and
+// its gradient pointing inward.  Both are judged on squares first, with
+// margins far above their rounding, and only a point on a margin takes
+// the square root and the division, so that each point counts for a
+// circle exactly when it would by the distance and the cosine.
+struct Counter {
+    Circle c;
+    double fail_above, fail_below, pass_below, pass_above;  // squared distances
+    explicit Counter(const Circle& circle) : c(circle) {
+        const double margin = 1e-6 * (c.r + tolerance);
+        const double high = c.r + tolerance, low = c.r - tolerance;
+        fail_above = (high + margin) * (high + margin);
+        fail_below = low - margin > 0 ? (low - margin) * (low - margin) : -1;
+        pass_below = (high - margin) * (high - margin);
+        pass_above = low + margin > 0 ? (low + margin) * (low + margin) : -1;
+    }
+    bool counts(const EdgePoint& p) const {
+        const double dx = c.cx - p.x, dy = c.cy - p.y;
+        const double squared = dx * dx + dy * dy;
+        if (squared > fail_above || squared < fail_below) return false;
+        if (!(squared < pass_below && squared > pass_above) && !(std::abs(std::sqrt(squared) - c.r) < tolerance))
+            return false;
+        const double dot = dx * p.gx + dy * p.gy;
+        if (!(dot > 0)) return false;
+        const double bound = min_cos * min_cos * squared;
+        if (dot * dot > bound * (1 + 1e-9)) return true;
+        if (dot * dot < bound * (1 - 1e-9)) return false;
+        return points_inward(p, c, min_cos);
+    }
+};
+
+// The circle fitted to its own inliers among all edge points, twice.
+Circle fitted_to_inliers(const std::vector<EdgePoint>& all, const std::vector<EdgePoint>& bright, Circle best,
+                         double min_r, double max_r) {
+    for (int round = 0; round < 2; ++round) {
+        std::vector<Fall> inliers;
+        const Counter counter(best);
+        for (const EdgePoint& p : all)
+            if (counter.counts(p)) inliers.push_back(Fall{p.x, p.y, 0, 1, 0});
+        if (inliers.size() < 12) break;
+        const Circle refitted = fit_circle(inliers, best, false);
+        if (!(refitted.r >= min_r && refitted.r <= max_r) || !holds_the_light(refitted, bright)) break;
+        best = refitted;
+    }
+    return best;
+}
+
 std::optional<Circle> ransac_circle(const std::vector<EdgePoint>& all, const std::vector<EdgePoint>& bright, double min_r,
                                     double max_r) {
     if (all.size() < 3) return std::nullopt;
@@ -192,37 +242,6 @@ std::optional<Circle> ransac_circle(const std::vector<EdgePoint>& all, const std
     std::vector<EdgePoint> points;
     const std::size_t step = std::max<std::size_t>(1, all.size() / 1000);
     for (std::size_t i = 0; i < all.size(); i += step) points.push_back(all[i]);
-    constexpr double tolerance = 1.5, min_cos = 0.8;
-    // Whether a point counts for a circle: within `tolerance` of it and
-    // its gradient pointing inward.  Both are judged on squares first, with
-    // margins far above their rounding, and only a point on a margin takes
-    // the square root and the division, so that each point counts for a
-    // circle exactly when it would by the distance and the cosine.
-    struct Counter {
-        Circle c;
-        double fail_above, fail_below, pass_below, pass_above;  // squared distances
-        explicit Counter(const Circle& circle) : c(circle) {
-            const double margin = 1e-6 * (c.r + tolerance);
-            const double high = c.r + tolerance, low = c.r - tolerance;
-            fail_above = (high + margin) * (high + margin);
-            fail_below = low - margin > 0 ? (low - margin) * (low - margin) : -1;
-            pass_below = (high - margin) * (high - margin);
-            pass_above = low + margin > 0 ? (low + margin) * (low + margin) : -1;
-        }
-        bool counts(const EdgePoint& p) const {
-            const double dx = c.cx - p.x, dy = c.cy - p.y;
-            const double squared = dx * dx + dy * dy;
-            if (squared > fail_above || squared < fail_below) return false;
-            if (!(squared < pass_below && squared > pass_above) && !(std::abs(std::sqrt(squared) - c.r) < tolerance))
-                return false;
-            const double dot = dx * p.gx + dy * p.gy;
-            if (!(dot > 0)) return false;
-            const double bound = min_cos * min_cos * squared;
-            if (dot * dot > bound * (1 + 1e-9)) return true;
-            if (dot * dot < bound * (1 - 1e-9)) return false;
-            return points_inward(p, c, min_cos);
-        }
-    };
     Circle best;
     std::size_t best_count = 0;
     for (int trial = 0; trial < 2000; ++trial) {
@@ -248,20 +267,76 @@ std::optional<Circle> ransac_circle(const std::vector<EdgePoint>& all, const std
         }
     }
     if (best_count < 12) return std::nullopt;
-    // The best circle fitted to its own inliers, twice.
-    for (int round = 0; round < 2; ++round) {
-        std::vector<Fall> inliers;
-        const Counter counter(best);
-        for (const EdgePoint& p : all)
-            if (counter.counts(p)) inliers.push_back(Fall{p.x, p.y, 0, 1, 0});
-        if (inliers.size() < 12) break;
-        const Circle refitted = fit_circle(inliers, best, false);
-        if (!(refitted.r >= min_r && refitted.r <= max_r) || !holds_the_light(refitted, bright)) break;
-        best = refitted;
-    }
-    return best;
+    return fitted_to_inliers(all, bright, best, min_r, max_r);
 }
 
+
+// The circle whose centre most edge points' gradients point at, for a
+// picture whose rim shows too little for RANSAC against longer straight
+// edges (behind a mask, one lit window's sides are longer than its arc of
+// the rim): each point votes for the cells along its gradient, towards
+// the bright side, from min_r to max_r away.  The votes of a straight
+// edge's points lie on parallel lines, a few to a cell; those of an arc,
+// however short, all cross at its centre.  The radius is the distance at
+// which most of the points that point at that centre lie.  Nullopt when no
+// centre gathers a dozen votes and four times any cell's share.
+std::optional<Circle> voted_circle(const std::vector<EdgePoint>& all, const std::vector<EdgePoint>& bright, int width,
+                                   int height, double min_r, double max_r) {
+    std::vector<int> votes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    std::size_t cast = 0;
+    // At most some four thousand points vote: a rim's arc keeps hundreds,
+    // and a picture of noise costs no more than a picture.
+    const std::size_t step = std::max<std::size_t>(1, all.size() / 4000);
+    for (std::size_t i = 0; i < all.size(); i += step) {
+        const EdgePoint& p = all[i];
+        std::size_t last = votes.size();
+        for (double t = min_r; t <= max_r; t += 0.5) {
+            const long x = std::lround(p.x + p.gx * t), y = std::lround(p.y + p.gy * t);
+            if (x < 0 || y < 0 || x >= width || y >= height) break;
+            const std::size_t cell = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+            if (cell == last) continue;
+            ++votes[cell];
+            ++cast;
+            last = cell;
+        }
+    }
+    // The votes of each 3 x 3 block of cells; the block with most.
+    int best = 0, best_x = 0, best_y = 0;
+    for (int y = 1; y + 1 < height; ++y)
+        for (int x = 1; x + 1 < width; ++x) {
+            int sum = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    sum += votes[static_cast<std::size_t>(y + dy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x + dx)];
+            if (sum > best) {
+                best = sum;
+                best_x = x;
+                best_y = y;
+            }
+        }
+    const double mean_block = 9.0 * static_cast<double>(cast) / static_cast<double>(votes.size());
+    if (best < 12 || best < 4 * mean_block) return std::nullopt;
+    // The distances of the points that point at the centre, by whole
+    // pixels; the three neighbouring pixels with most.
+    const double cx = best_x, cy = best_y;
+    std::vector<int> at(static_cast<std::size_t>(std::ceil(max_r)) + 3, 0);
+    for (const EdgePoint& p : all) {
+        const double d = distance_of(p.x - cx, p.y - cy);
+        if (d < min_r || d > max_r || !points_inward(p, Circle{cx, cy, d}, min_cos)) continue;
+        ++at[static_cast<std::size_t>(std::lround(d))];
+    }
+    int most = 0;
+    std::size_t radius = 0;
+    for (std::size_t k = 1; k + 1 < at.size(); ++k)
+        if (const int n = at[k - 1] + at[k] + at[k + 1]; n > most) {
+            most = n;
+            radius = k;
+        }
+    if (most < 12) return std::nullopt;
+    const Circle circle{cx, cy, static_cast<double>(radius)};
+    if (!holds_the_light(circle, bright)) return std::nullopt;
+    return fitted_to_inliers(all, bright, circle, min_r, max_r);
+}
 
 // Along `rays` rays from the centre, the steepest outward fall within `band_px`
 // of the circle, to a tenth of a pixel.  Each ray's profile is averaged
@@ -306,13 +381,17 @@ std::vector<Fall> falls_along_rays(const GreyImage& image, const Circle& c, doub
         for (int s = 0; s < samples; ++s) {
             const double r = start + s * step;
             const double x = c.cx + ux * r, y = c.cy + uy * r;
-            // The three samples across the ray taken apart, then added in
-            // order.
+            // The three samples across the ray, at (x - uy t, y + ux t) for
+            // t = -1, 0 and 1, added in that order.
+            if (inside) {
+                const double first = sample_bilinear_inside(image, x + uy, y - ux);
+                const double middle = sample_bilinear_inside(image, x, y);
+                const double last = sample_bilinear_inside(image, x - uy, y + ux);
+                profile[static_cast<std::size_t>(s)] = (first + middle + last) / 3;
+                continue;
+            }
             float across[3];
-            if (inside)
-                for (int t = -1; t <= 1; ++t) across[t + 1] = sample_bilinear_inside(image, x - uy * t, y + ux * t);
-            else
-                for (int t = -1; t <= 1; ++t) across[t + 1] = sample_bilinear(image, x - uy * t, y + ux * t);
+            for (int t = -1; t <= 1; ++t) across[t + 1] = sample_bilinear(image, x - uy * t, y + ux * t);
             double sum = 0;
             for (const float v : across) sum += v;
             profile[static_cast<std::size_t>(s)] = sum / 3;
@@ -423,21 +502,30 @@ double median_of(std::vector<double> values) {
     return values[middle];
 }
 
-// Three rounds of falls along rays and the circle through them, the first
-// within `first_band_px` of `start`, the others within `band_px`.
+// Up to three rounds of falls along rays and the circle through them, the
+// first within `first_band_px` of `start`, the others within `band_px`.
+// Each round looks from the last one's circle, and the move it makes
+// shrinks some twentyfold a round: once a round after the first has moved
+// the circle by less than settled_px, the next would move it by about a
+// ten-thousandth of a pixel, some tenth of what the falls' positions tell
+// even in a clean picture (their scatter, 0.015 px or more, over the
+// square root of their number, a few hundred), and the rounds stop.
 std::optional<Disc> fitted_to_rim(const GreyImage& image, Circle c, double first_band_px, double band_px, std::string& why,
                                   bool radius_fixed = false) {
+    constexpr double settled_px = 0.002;
     std::vector<Fall> kept;
     double band = first_band_px;
     for (int round = 0; round < 3; ++round) {
+        const Circle looked_from = c;
         std::vector<Fall> falls = falls_along_rays(image, c, band);
         if (falls.empty()) break;
         // Only the lit arc has a steep fall: a ray into the shadow finds
         // noise.
         std::vector<double> strengths;
         for (const Fall& f : falls) strengths.push_back(f.strength);
-        std::sort(strengths.begin(), strengths.end());
-        const double strong = strengths[strengths.size() * 9 / 10];
+        const std::size_t strong_at = strengths.size() * 9 / 10;
+        std::nth_element(strengths.begin(), strengths.begin() + static_cast<std::ptrdiff_t>(strong_at), strengths.end());
+        const double strong = strengths[strong_at];
         kept.clear();
         for (const Fall& f : falls)
             if (f.strength >= 0.35 * strong) kept.push_back(f);
@@ -452,6 +540,9 @@ std::optional<Disc> fitted_to_rim(const GreyImage& image, Circle c, double first
             kept.swap(inliers);
         }
         band = band_px;
+        if (round > 0 && std::max({std::abs(c.cx - looked_from.cx), std::abs(c.cy - looked_from.cy),
+                                   std::abs(c.r - looked_from.r)}) < settled_px)
+            break;
     }
     if (kept.size() < 24 || !(c.r > 0)) {
         why = "no circle fits the lit edge";
@@ -524,20 +615,33 @@ std::optional<Disc> find_disc(const GreyImage& image, std::string& why) {
     }
     // A disc of 200 px across or more, no larger than the picture.
     const double min_r = 60.0 / factor, max_r = 0.75 * std::max(small.width_px, small.height_px);
-    const auto coarse = ransac_circle(points, bright_points(small), min_r, max_r);
-    if (!coarse) {
+    const std::vector<EdgePoint> bright = bright_points(small);
+    // The rim fitted at full resolution from a coarse circle, its centre
+    // on the picture.
+    auto fitted_from = [&](const Circle& coarse, std::string& fault) -> std::optional<Disc> {
+        const Circle start{(coarse.cx + 0.5) * factor - 0.5, (coarse.cy + 0.5) * factor - 0.5, coarse.r * factor};
+        auto fitted = fitted_to_rim(image, start, std::max(3.0 * factor + 4, 0.08 * start.r),
+                                    std::max(6.0, 1.5 * factor + 4), fault);
+        if (!fitted) return std::nullopt;
+        if (fitted->centre_x_px < 0 || fitted->centre_y_px < 0 || fitted->centre_x_px >= image.width_px ||
+            fitted->centre_y_px >= image.height_px) {
+            fault = "the disc's centre lies off the picture";
+            return std::nullopt;
+        }
+        return fitted;
+    };
+    if (const auto coarse = ransac_circle(points, bright, min_r, max_r)) {
+        if (auto fitted = fitted_from(*coarse, why)) return fitted;
+    } else {
         why = "no circle fits the lit edge";
-        return std::nullopt;
     }
-    const Circle start{(coarse->cx + 0.5) * factor - 0.5, (coarse->cy + 0.5) * factor - 0.5, coarse->r * factor};
-    const auto fitted = fitted_to_rim(image, start, std::max(3.0 * factor + 4, 0.08 * start.r), std::max(6.0, 1.5 * factor + 4), why);
-    if (!fitted) return std::nullopt;
-    const Circle c{fitted->centre_x_px, fitted->centre_y_px, fitted->radius_px};
-    if (c.cx < 0 || c.cy < 0 || c.cx >= image.width_px || c.cy >= image.height_px) {
-        why = "the disc's centre lies off the picture";
-        return std::nullopt;
+    // RANSAC's circle may follow a long straight edge where little of the
+    // rim shows: the centre the edges' gradients point at instead.
+    if (const auto voted = voted_circle(points, bright, small.width_px, small.height_px, min_r, max_r)) {
+        std::string fault;
+        if (auto fitted = fitted_from(*voted, fault)) return fitted;
     }
-    return fitted;
+    return std::nullopt;
 }
 
 }  // namespace knifeedge::imaging

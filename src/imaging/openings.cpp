@@ -5,12 +5,17 @@
 // knife's line through the centre.  For a series' discs moved by their
 // uncertainty, a virtual window's pixels are gathered once: those that keep
 // their ring and value for every moved disc are sorted ring by ring, and
-// each moved disc places only the few others again.
+// each moved disc places only the few others again.  A series with one
+// disc has its pixels placed once for all its pictures, each picture's rim
+// blur deciding only which of those near the rim are placed again.
 #include "imaging/openings.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 namespace knifeedge::imaging {
@@ -162,14 +167,15 @@ double area_weighted_mean(const std::vector<double>& ring_means, const std::vect
 
 namespace {
 
-// Each pixel of the opening, row by row, to `visit(x, y, r)` with its
-// distance r from the centre; `levels` are the disc's, for a mask.  With
-// `spare_px` (virtual windows, less than half a pixel) the pixels up to
-// that far outside the zone's radii and twice that far outside the
-// sector's sides as well.
+// Each pixel of the opening on a picture of `width_px` by `height_px`, row
+// by row, to `visit(x, y, r)` with its distance r from the centre; `light`
+// is where a mask's windows are seen lit and `levels` are its disc's (both
+// unused for virtual windows).  With `spare_px` (virtual windows, less than
+// half a pixel) the pixels up to that far outside the zone's radii and
+// twice that far outside the sector's sides as well.
 template <class Visit>
-void visit_opening(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone, int side,
-                   const Levels& levels, Visit visit, double spare_px = 0) {
+void visit_opening(int width_px, int height_px, const GreyImage* light, const OpeningGeometry& geometry,
+                   const ZoneRadii& zone, int side, const Levels& levels, Visit visit, double spare_px = 0) {
     const Disc& disc = geometry.disc;
     const double scale = disc.radius_px / geometry.mirror_radius_mm;
     const double inner = zone.inner_mm * scale, outer = zone.outer_mm * scale;
@@ -199,11 +205,9 @@ void visit_opening(const GreyImage& image, const OpeningGeometry& geometry, cons
         widen(disc.centre_x_px + outer * ux, disc.centre_y_px + outer * uy);
     }
     const int x0 = std::max(0, static_cast<int>(std::floor(left)) - 1);
-    const int x1 = std::min(image.width_px - 1, static_cast<int>(std::ceil(right)) + 1);
+    const int x1 = std::min(width_px - 1, static_cast<int>(std::ceil(right)) + 1);
     const int y0 = std::max(0, static_cast<int>(std::floor(top)) - 1);
-    const int y1 = std::min(image.height_px - 1, static_cast<int>(std::ceil(bottom)) + 1);
-    // The windows are found where the series has lit them, when it says.
-    const GreyImage& light = geometry.window_light ? *geometry.window_light : image;
+    const int y1 = std::min(height_px - 1, static_cast<int>(std::ceil(bottom)) + 1);
     // The mirror image across the knife's line: the component along the
     // cut changes sign.
     auto mirrored = [&](double x, double y) {
@@ -214,7 +218,7 @@ void visit_opening(const GreyImage& image, const OpeningGeometry& geometry, cons
     // Lit on this side or on the other: the knife may darken one whole.
     auto lit = [&](double x, double y) {
         const auto [mx, my] = mirrored(x, y);
-        return sample_bilinear(light, x, y) >= levels.open || sample_bilinear(light, mx, my) >= levels.open;
+        return sample_bilinear(*light, x, y) >= levels.open || sample_bilinear(*light, mx, my) >= levels.open;
     };
     // Within two blur widths of a window's side the blur mixes the mask's
     // dark into the pixel, by a share that the shadow's brightness on
@@ -269,10 +273,11 @@ void visit_opening(const GreyImage& image, const OpeningGeometry& geometry, cons
 
 std::vector<std::pair<int, int>> opening_pixels(const GreyImage& image, const OpeningGeometry& geometry,
                                                 const ZoneRadii& zone, int side) {
-    const Levels levels =
-        geometry.physical_mask ? disc_levels(geometry.window_light ? *geometry.window_light : image, geometry.disc) : Levels{};
+    const GreyImage& light = geometry.window_light ? *geometry.window_light : image;
+    const Levels levels = geometry.physical_mask ? disc_levels(light, geometry.disc) : Levels{};
     std::vector<std::pair<int, int>> pixels;
-    visit_opening(image, geometry, zone, side, levels, [&](int x, int y, double) { pixels.emplace_back(x, y); });
+    visit_opening(image.width_px, image.height_px, &light, geometry, zone, side, levels,
+                  [&](int x, int y, double) { pixels.emplace_back(x, y); });
     return pixels;
 }
 
@@ -307,34 +312,63 @@ struct PixelMeasure {
     // the dark beyond it: the share kept is that of a blurred half-plane,
     // and the pixel is divided by it.
     bool near_rim(double r, double spare_px = 0) const { return blur_px > 0 && r > rim_px - 4 * blur_px - spare_px; }
-    float value(float grey, double r) const {
-        double kept = 1;
-        if (near_rim(r)) kept = std::max(0.3, 0.5 * std::erfc((r - rim_px) / (std::numbers::sqrt2 * blur_px)));
-        return kept == 1 ? grey : static_cast<float>(grey / kept);
+    double kept(double r) const {
+        return near_rim(r) ? std::max(0.3, 0.5 * std::erfc((r - rim_px) / (std::numbers::sqrt2 * blur_px))) : 1;
     }
+    static float divided(float grey, double kept) { return kept == 1 ? grey : static_cast<float>(grey / kept); }
     int ring(double r) const { return std::max(0, static_cast<int>((r - inner_px) / ring_width_px)); }
 };
+
+// A pixel of an opening placed for one disc: where it lies in the
+// picture, its ring and the share of its light the rim's blur kept.
+struct PlacedPixel {
+    std::size_t index;  // y * width + x
+    int ring;
+    double kept;
+};
+
+// One side's pixels of a zone for one disc, in the order visit_opening
+// gives them.
+std::vector<PlacedPixel> placed_pixels(int width_px, int height_px, const GreyImage* light,
+                                       const OpeningGeometry& geometry, const ZoneRadii& zone, int side,
+                                       const Levels& levels) {
+    const PixelMeasure pixel(geometry, zone);
+    std::vector<PlacedPixel> pixels;
+    pixels.reserve(4096);
+    visit_opening(width_px, height_px, light, geometry, zone, side, levels, [&](int x, int y, double r) {
+        pixels.push_back({static_cast<std::size_t>(y) * static_cast<std::size_t>(width_px) + static_cast<std::size_t>(x),
+                          pixel.ring(r), pixel.kept(r)});
+    });
+    return pixels;
+}
+
+// An opening's measure from its placed pixels' values on `image`.
+OpeningMeasure measure_placed(const GreyImage& image, const std::vector<PlacedPixel>& pixels,
+                              const std::vector<double>& ring_areas, std::vector<float>& values, std::vector<int>& rings) {
+    values.clear();
+    rings.clear();
+    for (const PlacedPixel& p : pixels) {
+        values.push_back(PixelMeasure::divided(image.grey[p.index], p.kept));
+        rings.push_back(p.ring);
+    }
+    OpeningMeasure measure;
+    measure.pixels = static_cast<int>(values.size());
+    measure.mean = area_weighted_mean(robust_ring_means(values, rings), ring_areas);
+    return measure;
+}
 
 ZoneOpenings measure_with_levels(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone,
                                  const Levels& levels) {
     ZoneOpenings openings;
     std::vector<float> values;
     std::vector<int> rings;
-    values.reserve(4096);
-    rings.reserve(4096);
     openings.ring_areas = ring_areas_of(geometry, zone);
-    const PixelMeasure pixel(geometry, zone);
-    for (const int side : {-1, 1}) {
-        values.clear();
-        rings.clear();
-        visit_opening(image, geometry, zone, side, levels, [&](int x, int y, double r) {
-            values.push_back(pixel.value(image.at(x, y), r));
-            rings.push_back(pixel.ring(r));
-        });
-        OpeningMeasure& measure = side < 0 ? openings.left : openings.right;
-        measure.pixels = static_cast<int>(values.size());
-        measure.mean = area_weighted_mean(robust_ring_means(values, rings), openings.ring_areas);
-    }
+    const GreyImage& light = geometry.window_light ? *geometry.window_light : image;
+    for (const int side : {-1, 1})
+        (side < 0 ? openings.left : openings.right) =
+            measure_placed(image,
+                           placed_pixels(image.width_px, image.height_px, &light, geometry, zone, side, levels),
+                           openings.ring_areas, values, rings);
     return openings;
 }
 
@@ -363,17 +397,90 @@ double kth_of_two(A a, std::size_t na, B b, std::size_t nb, std::size_t k) {
 }
 
 // One side's pixels of a zone gathered once for discs moved by at most
-// `spare_px`: those that keep their ring and value for every such disc
-// (away from the rings' and the sector's edges and from the rim's blur),
-// sorted ring by ring with their running sums, and the few others, whose
-// place is found again for each disc.
-struct GatheredSide {
-    std::vector<float> sorted;         // the steady values, ring by ring, each ring's ascending
-    std::vector<std::size_t> first;    // ring k's values: sorted[first[k], first[k + 1])
-    std::vector<double> running;       // running[i]: the sum of sorted[0, i)
-    std::vector<std::pair<int, int>> unsteady;  // (x, y)
-    float brightest = -std::numeric_limits<float>::infinity();
+// the gathering's spare: each with its distance and ring for the disc
+// gathered, and whether it keeps its ring and value for every such disc
+// but for the rim's blur (away from the rings' and the sector's edges);
+// those ring by ring, and the others.
+struct VisitedPixel {
+    int x, y;
+    double r;
+    int ring;
+    bool steady_but_for_rim;
 };
+
+struct GatheredBase {
+    std::vector<VisitedPixel> visited;  // in the order visited
+    std::vector<std::size_t> index;     // of each in the picture: y * width + x
+    std::vector<std::size_t> steady;    // positions in `visited` of those steady but for the rim, ring by ring
+    std::vector<std::size_t> first;     // ring k's: steady[first[k], first[k + 1])
+    std::vector<std::size_t> unsteady;  // positions of the others, in the order visited
+    double farthest_px = 0;
+};
+
+// The same for one disc's rim blur: the steady values of a picture, each
+// ring's sorted ascending, with their running sums, and for each moved
+// disc the few others that its window holds, with their values.
+struct GatheredSide {
+    std::vector<std::size_t> first;  // ring k's values: sorted[first[k], first[k + 1])
+    std::vector<float> sorted;
+    std::vector<double> running;     // running[i]: the sum of sorted[0, i)
+    float brightest = -std::numeric_limits<float>::infinity();
+    std::vector<std::size_t> unsteady;  // positions in the base's `visited`, in the order visited
+    std::vector<float> values;          // the picture's, in the order visited
+    std::vector<std::uint64_t> keys, spare_keys;  // room for sorting
+};
+
+// A float's bits as an unsigned number in the floats' order (negative
+// ones turned over).
+inline std::uint32_t ordered_bits(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u & 0x80000000u ? ~u : u | 0x80000000u;
+}
+
+inline float from_ordered_bits(std::uint32_t u) {
+    u = u & 0x80000000u ? u & 0x7fffffffu : ~u;
+    float v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
+
+// Each ring's values values[first[k], first[k + 1]) ascending, as
+// std::sort orders them: a radix sort of the whole side, a byte of the
+// values' bits a pass (a byte that every value shares passed over), then
+// a last stable pass by ring.  A side's few thousand values in no order
+// sort several times faster so than ring by ring by comparisons, each of
+// which the processor mispredicts half the time.
+void sort_each_ring(std::vector<float>& values, const std::vector<std::size_t>& first, std::vector<std::uint64_t>& keys,
+                    std::vector<std::uint64_t>& spare) {
+    const std::size_t n = values.size();
+    if (n < 2) return;
+    keys.resize(n);
+    spare.resize(n);
+    for (std::size_t k = 0; k + 1 < first.size(); ++k)
+        for (std::size_t i = first[k]; i < first[k + 1]; ++i)
+            keys[i] = static_cast<std::uint64_t>(k) << 32 | ordered_bits(values[i]);
+    std::size_t counts[4][256] = {};
+    for (const std::uint64_t key : keys)
+        for (int d = 0; d < 4; ++d) ++counts[d][key >> (8 * d) & 0xff];
+    for (int d = 0; d < 4; ++d) {
+        std::size_t* count = counts[d];
+        if (count[keys[0] >> (8 * d) & 0xff] == n) continue;
+        std::size_t next = 0;
+        for (int b = 0; b < 256; ++b) {
+            const std::size_t c = count[b];
+            count[b] = next;
+            next += c;
+        }
+        for (const std::uint64_t key : keys) spare[count[key >> (8 * d) & 0xff]++] = key;
+        keys.swap(spare);
+    }
+    std::vector<std::size_t> next(first.begin(), first.end() - 1);
+    for (const std::uint64_t key : keys) {
+        const std::size_t ring = static_cast<std::size_t>(key >> 32);
+        values[next[ring]++] = from_ordered_bits(static_cast<std::uint32_t>(key));
+    }
+}
 
 // The pixel tests of a virtual window, as visit_opening makes them.
 struct VirtualSector {
@@ -400,73 +507,115 @@ struct VirtualSector {
     }
 };
 
-GatheredSide gather_side(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone, int side,
+GatheredBase gather_base(int width_px, int height_px, const OpeningGeometry& geometry, const ZoneRadii& zone, int side,
                          double spare_px) {
-    GatheredSide gathered;
+    GatheredBase base;
     const VirtualSector sector(geometry, zone, side);
     const PixelMeasure pixel(geometry, zone);
-    std::vector<std::pair<int, float>> steady;
-    steady.reserve(4096);
+    base.visited.reserve(4096);
+    base.index.reserve(4096);
     visit_opening(
-        image, geometry, zone, side, Levels{},
+        width_px, height_px, nullptr, geometry, zone, side, Levels{},
         [&](int x, int y, double r) {
             const double dx = x - sector.cx, dy = y - sector.cy;
             const double along = dx * sector.ax + dy * sector.ay;
             const double t = (r - pixel.inner_px) / ring_width_px, within = t - std::floor(t);
             const bool keeps = r - sector.inner > spare_px && sector.outer - r > spare_px &&
-                               std::abs(along - sector.cos_half * r) > 2 * spare_px && !pixel.near_rim(r, spare_px) &&
+                               std::abs(along - sector.cos_half * r) > 2 * spare_px &&
                                within > spare_px / ring_width_px && 1 - within > spare_px / ring_width_px;
-            if (keeps)
-                steady.emplace_back(pixel.ring(r), image.at(x, y));
-            else
-                gathered.unsteady.emplace_back(x, y);
+            base.visited.push_back({x, y, r, pixel.ring(r), keeps});
+            base.index.push_back(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_px) +
+                                 static_cast<std::size_t>(x));
+            base.farthest_px = std::max(base.farthest_px, r);
         },
         spare_px);
     int ring_count = 0;
-    for (const auto& [ring, value] : steady) ring_count = std::max(ring_count, ring + 1);
-    gathered.first.assign(static_cast<std::size_t>(ring_count) + 1, 0);
-    for (const auto& [ring, value] : steady) ++gathered.first[static_cast<std::size_t>(ring) + 1];
-    for (std::size_t k = 1; k < gathered.first.size(); ++k) gathered.first[k] += gathered.first[k - 1];
-    gathered.sorted.resize(steady.size());
-    {
-        std::vector<std::size_t> next(gathered.first.begin(), gathered.first.end() - 1);
-        for (const auto& [ring, value] : steady) gathered.sorted[next[static_cast<std::size_t>(ring)]++] = value;
+    for (const VisitedPixel& p : base.visited)
+        if (p.steady_but_for_rim) ring_count = std::max(ring_count, p.ring + 1);
+    base.first.assign(static_cast<std::size_t>(ring_count) + 1, 0);
+    for (const VisitedPixel& p : base.visited)
+        if (p.steady_but_for_rim) ++base.first[static_cast<std::size_t>(p.ring) + 1];
+    for (std::size_t k = 1; k < base.first.size(); ++k) base.first[k] += base.first[k - 1];
+    base.steady.resize(base.first.back());
+    std::vector<std::size_t> next(base.first.begin(), base.first.end() - 1);
+    for (std::size_t i = 0; i < base.visited.size(); ++i) {
+        const VisitedPixel& p = base.visited[i];
+        if (p.steady_but_for_rim)
+            base.steady[next[static_cast<std::size_t>(p.ring)]++] = i;
+        else
+            base.unsteady.push_back(i);
     }
-    for (std::size_t k = 0; k + 1 < gathered.first.size(); ++k)
-        std::sort(gathered.sorted.begin() + static_cast<std::ptrdiff_t>(gathered.first[k]),
-                  gathered.sorted.begin() + static_cast<std::ptrdiff_t>(gathered.first[k + 1]));
-    gathered.running.resize(gathered.sorted.size() + 1);
-    double sum = 0;
-    float brightest = gathered.brightest;
-    gathered.running[0] = 0;
-    for (std::size_t i = 0; i < gathered.sorted.size(); ++i) {
-        sum += gathered.sorted[i];
-        gathered.running[i + 1] = sum;
-        brightest = std::max(brightest, gathered.sorted[i]);
-    }
-    gathered.brightest = brightest;
-    return gathered;
+    return base;
 }
 
-// One side's measure for the disc of `geometry` (moved by at most the
-// gathering's spare): the unsteady pixels placed again, then each ring's
-// median, median absolute deviation and mean with outliers replaced, as
+// A picture's side for the disc of `geometry` (the gathered one with its
+// own rim blur): the steady pixels away from the blur, their values sorted
+// ring by ring, and the others, as one gathering for this disc sorts them.
+void gather_side(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone,
+                 const GatheredBase& base, double spare_px, GatheredSide& side, std::vector<std::size_t>& counts) {
+    const PixelMeasure pixel(geometry, zone);
+    const bool blurred = pixel.near_rim(base.farthest_px, spare_px);
+    auto steady = [&](const VisitedPixel& p) { return p.steady_but_for_rim && !(blurred && pixel.near_rim(p.r, spare_px)); };
+    // Each ring's steady count, and the rings that hold any.
+    const std::size_t rings = base.first.size() - 1;
+    counts.assign(rings, 0);
+    std::size_t ring_count = 0;
+    for (std::size_t k = 0; k < rings; ++k) {
+        for (std::size_t i = base.first[k]; i < base.first[k + 1]; ++i)
+            if (!blurred || steady(base.visited[base.steady[i]])) ++counts[k];
+        if (counts[k] > 0) ring_count = k + 1;
+    }
+    side.first.assign(ring_count + 1, 0);
+    for (std::size_t k = 0; k < ring_count; ++k) side.first[k + 1] = side.first[k] + counts[k];
+    // The picture read row by row, as the pixels were visited, then ring
+    // by ring.
+    side.values.resize(base.index.size());
+    for (std::size_t i = 0; i < base.index.size(); ++i) side.values[i] = image.grey[base.index[i]];
+    side.sorted.resize(side.first.back());
+    std::size_t out = 0;
+    for (std::size_t k = 0; k < ring_count; ++k)
+        for (std::size_t i = base.first[k]; i < base.first[k + 1]; ++i)
+            if (!blurred || steady(base.visited[base.steady[i]])) side.sorted[out++] = side.values[base.steady[i]];
+    sort_each_ring(side.sorted, side.first, side.keys, side.spare_keys);
+    side.running.resize(side.sorted.size() + 1);
+    double sum = 0;
+    float brightest = -std::numeric_limits<float>::infinity();
+    side.running[0] = 0;
+    for (std::size_t i = 0; i < side.sorted.size(); ++i) {
+        sum += side.sorted[i];
+        side.running[i + 1] = sum;
+        brightest = std::max(brightest, side.sorted[i]);
+    }
+    side.brightest = brightest;
+    side.unsteady.clear();
+    if (!blurred) {
+        side.unsteady = base.unsteady;
+    } else {
+        for (std::size_t i = 0; i < base.visited.size(); ++i)
+            if (!steady(base.visited[i])) side.unsteady.push_back(i);
+    }
+}
+
+// One side's measure for one moved disc (moved by at most the gathering's
+// spare): the unsteady pixels placed again, then each ring's median,
+// median absolute deviation and mean with outliers replaced, as
 // robust_ring_means finds them, from the steady values' sorted order.
-OpeningMeasure measure_gathered(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone,
-                                int side, const GatheredSide& gathered, const std::vector<double>& ring_areas,
-                                std::vector<std::pair<int, float>>& placed,
+OpeningMeasure measure_gathered(const OpeningGeometry& geometry, const ZoneRadii& zone, int side, const GatheredBase& base, const GatheredSide& gathered,
+                                const std::vector<double>& ring_areas, std::vector<std::pair<int, float>>& placed,
                                 std::vector<std::pair<int, float>>& by_ring, std::vector<double>& deviations) {
     const VirtualSector sector(geometry, zone, side);
     const PixelMeasure pixel(geometry, zone);
     placed.clear();
     float brightest = gathered.brightest;
-    for (const auto& [x, y] : gathered.unsteady) {
+    for (const std::size_t i : gathered.unsteady) {
+        const VisitedPixel& p = base.visited[i];
         double r = 0;
-        if (!sector.holds(x, y, r)) continue;
-        placed.emplace_back(pixel.ring(r), pixel.value(image.at(x, y), r));
+        if (!sector.holds(p.x, p.y, r)) continue;
+        placed.emplace_back(pixel.ring(r), PixelMeasure::divided(gathered.values[i], pixel.kept(r)));
         brightest = std::max(brightest, placed.back().second);
     }
-    // By ring (counted out), each ring's few values ascending.
+    // By ring (counted out), each ring's values ascending: a few, or next
+    // to the rim's blur many.
     {
         int highest = -1;
         for (const auto& p : placed) highest = std::max(highest, p.first);
@@ -478,6 +627,12 @@ OpeningMeasure measure_gathered(const GreyImage& image, const OpeningGeometry& g
         placed.swap(by_ring);
         for (std::size_t k = 0; k + 1 < start.size(); ++k) {
             const std::size_t from = k == 0 ? 0 : start[k - 1];
+            if (start[k] - from > 16) {
+                std::sort(placed.begin() + static_cast<std::ptrdiff_t>(from),
+                          placed.begin() + static_cast<std::ptrdiff_t>(start[k]),
+                          [](const auto& a, const auto& b) { return a.second < b.second; });
+                continue;
+            }
             for (std::size_t i = from + 1; i < start[k]; ++i) {
                 const float v = placed[i].second;
                 std::size_t j = i;
@@ -559,41 +714,142 @@ ZoneOpenings measure_openings(const GreyImage& image, const OpeningGeometry& geo
     return measure_with_levels(image, geometry, zone, levels_of(image, geometry));
 }
 
-std::vector<std::vector<ZoneOpenings>> measure_moved_openings(const GreyImage& image, const OpeningGeometry& geometry,
-                                                              const std::vector<ZoneRadii>& zones,
-                                                              const std::vector<DiscMove>& moves) {
-    std::vector<std::vector<ZoneOpenings>> result(moves.size());
+// How a series' openings are found on each picture: from one gathering
+// of the virtual windows' pixels; from each disc's own placed pixels (the
+// moves too large to gather once, or a mask's windows found in the
+// series' light); or, a mask's windows seen on each picture itself, by
+// placing them on each.
+struct MovedOpenings::Layout {
+    enum class Kind { gathered, placed, on_each_picture };
+    Kind kind = Kind::on_each_picture;
+    int width_px = 0, height_px = 0;
+    OpeningGeometry geometry;
+    std::vector<ZoneRadii> zones;
+    std::vector<DiscMove> moves;
+    std::vector<std::vector<std::vector<double>>> ring_areas;          // [move][zone]
+    double spare_px = 0;
+    std::vector<std::vector<GatheredBase>> gathered;                   // [zone][side]
+    std::vector<std::vector<std::vector<std::vector<PlacedPixel>>>> placed;  // [move][zone][side]
+};
+
+MovedOpenings::MovedOpenings(int width_px, int height_px, const OpeningGeometry& geometry,
+                             const std::vector<ZoneRadii>& zones, const std::vector<DiscMove>& moves)
+    : layout_(std::make_unique<Layout>()) {
+    Layout& l = *layout_;
+    l.width_px = width_px;
+    l.height_px = height_px;
+    l.geometry = geometry;
+    l.zones = zones;
+    l.moves = moves;
+    std::vector<OpeningGeometry> geometries;
+    for (const DiscMove& move : moves) geometries.push_back(moved(geometry, move));
+    for (const OpeningGeometry& g : geometries) {
+        std::vector<std::vector<double>>& areas = l.ring_areas.emplace_back();
+        for (const ZoneRadii& zone : zones) areas.push_back(ring_areas_of(g, zone));
+    }
     double spare_px = 0;
     for (const DiscMove& move : moves) spare_px = std::max(spare_px, std::abs(move.along_px) + std::abs(move.grow_px));
     // Room for the rounding of the moved discs' numbers.
     spare_px += 1e-6;
+    if (geometry.physical_mask && !geometry.window_light) return;
     if (geometry.physical_mask || !(spare_px < 0.5)) {
+        l.kind = Layout::Kind::placed;
         // Each disc's levels once for every zone.
-        for (std::size_t m = 0; m < moves.size(); ++m) {
-            const OpeningGeometry g = moved(geometry, moves[m]);
-            const Levels levels = levels_of(image, g);
-            for (const ZoneRadii& zone : zones) result[m].push_back(measure_with_levels(image, g, zone, levels));
-        }
-        return result;
-    }
-    std::vector<OpeningGeometry> geometries;
-    for (const DiscMove& move : moves) geometries.push_back(moved(geometry, move));
-    for (std::vector<ZoneOpenings>& r : result) r.resize(zones.size());
-    std::vector<std::pair<int, float>> placed, by_ring;
-    std::vector<double> deviations;
-    for (std::size_t z = 0; z < zones.size(); ++z) {
-        for (std::size_t m = 0; m < moves.size(); ++m) result[m][z].ring_areas = ring_areas_of(geometries[m], zones[z]);
-        for (const int side : {-1, 1}) {
-            const GatheredSide gathered = gather_side(image, geometry, zones[z], side, spare_px);
-            for (std::size_t m = 0; m < moves.size(); ++m) {
-                ZoneOpenings& openings = result[m][z];
-                (side < 0 ? openings.left : openings.right) =
-                    measure_gathered(image, geometries[m], zones[z], side, gathered, openings.ring_areas, placed,
-                                     by_ring, deviations);
+        for (const OpeningGeometry& g : geometries) {
+            const Levels levels = g.physical_mask ? disc_levels(*g.window_light, g.disc) : Levels{};
+            auto& by_zone = l.placed.emplace_back();
+            for (const ZoneRadii& zone : zones) {
+                auto& sides = by_zone.emplace_back();
+                for (const int side : {-1, 1})
+                    sides.push_back(placed_pixels(width_px, height_px, g.window_light, g, zone, side, levels));
             }
+        }
+        return;
+    }
+    l.kind = Layout::Kind::gathered;
+    l.spare_px = spare_px;
+    for (const ZoneRadii& zone : zones) {
+        auto& sides = l.gathered.emplace_back();
+        for (const int side : {-1, 1})
+            sides.push_back(gather_base(width_px, height_px, geometry, zone, side, spare_px));
+    }
+}
+
+MovedOpenings::~MovedOpenings() = default;
+MovedOpenings::MovedOpenings(MovedOpenings&&) noexcept = default;
+MovedOpenings& MovedOpenings::operator=(MovedOpenings&&) noexcept = default;
+
+std::vector<std::vector<ZoneOpenings>> MovedOpenings::measure(const GreyImage& image, const Disc& disc) const {
+    const Layout& l = *layout_;
+    const Disc& own = l.geometry.disc;
+    const bool same_place =
+        disc.centre_x_px == own.centre_x_px && disc.centre_y_px == own.centre_y_px && disc.radius_px == own.radius_px;
+    // A gathering serves any rim blur, placed pixels only their own.
+    if (image.width_px != l.width_px || image.height_px != l.height_px || !same_place ||
+        (l.kind != Layout::Kind::gathered && !(disc.edge_blur_px == own.edge_blur_px))) {
+        OpeningGeometry geometry = l.geometry;
+        geometry.disc = disc;
+        return MovedOpenings(image.width_px, image.height_px, geometry, l.zones, l.moves).measured(image, disc);
+    }
+    return measured(image, disc);
+}
+
+std::vector<std::vector<ZoneOpenings>> MovedOpenings::measured(const GreyImage& image, const Disc& disc) const {
+    const Layout& l = *layout_;
+    std::vector<std::vector<ZoneOpenings>> result(l.moves.size(), std::vector<ZoneOpenings>(l.zones.size()));
+    for (std::size_t m = 0; m < l.moves.size(); ++m)
+        for (std::size_t z = 0; z < l.zones.size(); ++z) result[m][z].ring_areas = l.ring_areas[m][z];
+    switch (l.kind) {
+        case Layout::Kind::on_each_picture:
+            for (std::size_t m = 0; m < l.moves.size(); ++m) {
+                const OpeningGeometry g = moved(l.geometry, l.moves[m]);
+                const Levels levels = levels_of(image, g);
+                for (std::size_t z = 0; z < l.zones.size(); ++z) result[m][z] = measure_with_levels(image, g, l.zones[z], levels);
+            }
+            break;
+        case Layout::Kind::placed: {
+            std::vector<float> values;
+            std::vector<int> rings;
+            for (std::size_t m = 0; m < l.moves.size(); ++m)
+                for (std::size_t z = 0; z < l.zones.size(); ++z) {
+                    ZoneOpenings& openings = result[m][z];
+                    openings.left = measure_placed(image, l.placed[m][z][0], openings.ring_areas, values, rings);
+                    openings.right = measure_placed(image, l.placed[m][z][1], openings.ring_areas, values, rings);
+                }
+            break;
+        }
+        case Layout::Kind::gathered: {
+            // The disc's own rim blur decides which pixels near the rim
+            // are placed again.
+            OpeningGeometry g = l.geometry;
+            g.disc = disc;
+            std::vector<OpeningGeometry> geometries;
+            for (const DiscMove& move : l.moves) geometries.push_back(moved(g, move));
+            GatheredSide gathered;
+            std::vector<std::size_t> counts;
+            std::vector<std::pair<int, float>> placed, by_ring;
+            std::vector<double> deviations;
+            for (std::size_t z = 0; z < l.zones.size(); ++z)
+                for (const int side : {-1, 1}) {
+                    const GatheredBase& base = l.gathered[z][side < 0 ? 0 : 1];
+                    gather_side(image, g, l.zones[z], base, l.spare_px, gathered, counts);
+                    for (std::size_t m = 0; m < l.moves.size(); ++m) {
+                        ZoneOpenings& openings = result[m][z];
+                        (side < 0 ? openings.left : openings.right) =
+                            measure_gathered(geometries[m], l.zones[z], side, base, gathered,
+                                             openings.ring_areas, placed, by_ring, deviations);
+                    }
+                }
+            break;
         }
     }
     return result;
+}
+
+std::vector<std::vector<ZoneOpenings>> measure_moved_openings(const GreyImage& image, const OpeningGeometry& geometry,
+                                                              const std::vector<ZoneRadii>& zones,
+                                                              const std::vector<DiscMove>& moves) {
+    return MovedOpenings(image.width_px, image.height_px, geometry, zones, moves).measure(image, geometry.disc);
 }
 
 bool looks_masked(const GreyImage& image, const Disc& disc) {

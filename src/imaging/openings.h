@@ -8,6 +8,7 @@
 // away from the windows' sides, where the blur mixes in the mask's dark.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "imaging/disc_finder.h"
@@ -73,6 +74,31 @@ OpeningGeometry moved(const OpeningGeometry& geometry, const DiscMove& move);
 std::vector<std::vector<ZoneOpenings>> measure_moved_openings(const GreyImage& image, const OpeningGeometry& geometry,
                                                               const std::vector<ZoneRadii>& zones,
                                                               const std::vector<DiscMove>& moves);
+
+// The same with the pixels placed once for the pictures of one size and
+// one disc: a series whose pictures share their disc measures each by
+// reading the same pixels.  Virtual windows are gathered once for any rim
+// blur (each picture's fit gives its own); a mask's windows are placed once
+// when they are found in the geometry's window light (which must then
+// outlive this), for that blur, and on each picture otherwise.
+class MovedOpenings {
+public:
+    MovedOpenings(int width_px, int height_px, const OpeningGeometry& geometry, const std::vector<ZoneRadii>& zones,
+                  const std::vector<DiscMove>& moves);
+    ~MovedOpenings();
+    MovedOpenings(MovedOpenings&&) noexcept;
+    MovedOpenings& operator=(MovedOpenings&&) noexcept;
+
+    // [move][zone]: what measure_moved_openings gives for `image` and the
+    // geometry with `disc` in place of its own; a picture of another size
+    // or a disc elsewhere has the pixels placed again for it.
+    std::vector<std::vector<ZoneOpenings>> measure(const GreyImage& image, const Disc& disc) const;
+
+private:
+    struct Layout;
+    std::unique_ptr<Layout> layout_;
+    std::vector<std::vector<ZoneOpenings>> measured(const GreyImage& image, const Disc& disc) const;
+};
 
 // The mean of each ring of an opening's pixels `values`, each in the ring
 // `rings[i]` (counted from 0 outwards), where a pixel further from its

@@ -256,10 +256,13 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
     const std::vector<DiscMove> moves = {{0, 0}, {along_px, 0}, {-along_px, 0}, {0, radius_px}, {0, -radius_px}};
     std::vector<std::vector<std::vector<ZoneOpenings>>> by_move(moves.size(),
                                                                 std::vector<std::vector<ZoneOpenings>>(zones.size()));
+    // With one disc for the series every picture's openings are the same
+    // pixels, placed once.
+    const OpeningGeometry geometry{reading.pictures[0].disc, mirror_radius_mm, reading.cut_angle_rad, reading.masked,
+                                   window_light.grey.empty() ? nullptr : &window_light};
+    const MovedOpenings openings(pictures[0].image->width_px, pictures[0].image->height_px, geometry, zones, moves);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        const OpeningGeometry geometry{reading.pictures[i].disc, mirror_radius_mm, reading.cut_angle_rad,
-                                       reading.masked, window_light.grey.empty() ? nullptr : &window_light};
-        auto all = measure_moved_openings(*pictures[i].image, geometry, zones, moves);
+        auto all = openings.measure(*pictures[i].image, reading.pictures[i].disc);
         for (std::size_t m = 0; m < moves.size(); ++m)
             for (std::size_t z = 0; z < zones.size(); ++z) by_move[m][z].push_back(std::move(all[m][z]));
     }

@@ -1,6 +1,7 @@
 // The disc finder on discs drawn in the test: half in shadow, anywhere on
-// the picture, 200 to 4000 px across, blurred and noisy; near the last
-// picture's disc; and pictures that hold no disc.
+// the picture, 200 to 4000 px across, blurred and noisy; lit through one
+// window of a mask; near the last picture's disc; and pictures that hold
+// no disc.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -90,6 +91,66 @@ TEST(DiscFinder, LooksNearTheLastPicturesDiscOnlyWhereTheRimIs) {
     // whole search is needed.
     for (const Disc& last : {near(492.7, 250.2, 210), near(480.7, 241.2, 210), near(480.7, 250.2, 201.6)})
         EXPECT_FALSE(find_disc_near(image, last)) << last.centre_x_px << ", " << last.centre_y_px << ", " << last.radius_px;
+}
+
+// Behind a Couder mask whose windows reach the rim, with the knife
+// darkening one side: the disc lit through one window of +-20 degrees
+// about the cut (200 levels), the opposite window dark but for a line of
+// `line` levels a pixel wide along its rim and sides, as the knife's
+// diffraction lights them; a black ground of 5, each pixel the mean of
+// 4 x 4 samples, Gaussian noise of 1.5 levels.  The lit window's straight
+// sides are longer than its arc of the rim.
+GreyImage one_window_lit(double cx, double cy, double r, double cut_rad, double line) {
+    GreyImage image(450, 420);
+    std::mt19937 random(3);
+    std::normal_distribution<double> gauss(0, 1.5);
+    const double half = 20 * std::acos(-1.0) / 180;
+    auto level = [&](double px, double py) {
+        const double dx = px - cx, dy = py - cy, d = std::hypot(dx, dy);
+        if (d >= r) return 5.0;
+        // The angle from the cut's direction, and the distance inside the
+        // window's nearer straight side.
+        const double angle = std::remainder(std::atan2(dy, dx) - cut_rad, 2 * std::acos(-1.0));
+        if (std::abs(angle) < half) return 200.0;
+        const double from_axis = std::acos(-1.0) - std::abs(angle);
+        if (from_axis >= half) return 5.0;
+        const double inside_side = d * std::sin(half - from_axis);
+        return inside_side < 1 || r - d < 1 ? line : 5.0;
+    };
+    for (int y = 0; y < image.height_px; ++y)
+        for (int x = 0; x < image.width_px; ++x) {
+            double sum = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) sum += level(x - 0.375 + 0.25 * sx, y - 0.375 + 0.25 * sy);
+            image.at(x, y) = static_cast<float>(sum / 16 + gauss(random));
+        }
+    return image;
+}
+
+TEST(DiscFinder, FindsADiscLitThroughOneWindowOfAMask) {
+    struct Case {
+        double cx, cy, r, cut_deg, line;
+    };
+    const Case cases[] = {
+        {230.8, 225.0, 120, 5, 5},     // the dark window wholly dark
+        {206.2, 215.1, 150, 60, 25},   // its edges faintly lit
+        {206.4, 205.4, 120, 185, 25},  // the other window lit
+        {224.9, 225.6, 150, 300, 5},
+    };
+    for (const Case& c : cases) {
+        const GreyImage image = one_window_lit(c.cx, c.cy, c.r, c.cut_deg * std::acos(-1.0) / 180, c.line);
+        std::string why;
+        const auto disc = find_disc(image, why);
+        if (!disc) {
+            ADD_FAILURE() << why << " for the cut at " << c.cut_deg << " degrees, edges at " << c.line;
+            continue;
+        }
+        // A 40 degree arc of the rim places the circle to a few tenths of a
+        // pixel.
+        EXPECT_NEAR(disc->centre_x_px, c.cx, 0.5) << c.cut_deg;
+        EXPECT_NEAR(disc->centre_y_px, c.cy, 0.5) << c.cut_deg;
+        EXPECT_NEAR(disc->radius_px, c.r, 0.5) << c.cut_deg;
+    }
 }
 
 TEST(DiscFinder, RefusesPicturesWithoutADisc) {

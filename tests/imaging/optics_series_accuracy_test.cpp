@@ -290,15 +290,17 @@ TEST(OpticsSeriesAccuracy, DISABLED_DiffractedShadowgramsOfFiveMirrors) {
 
 // The same series with a Couder mask held against the glass, in the
 // diffraction model's pupil: the knife sees only the light of the windows.
-// Not met either: the knife's diffraction also lights the edges of a dark
-// window (its rim and its sides), where the picture of the 150 mm f/8
-// nearest the mirror then shows no circle the disc finder can fit ("the
-// disc's centre lies off the picture"), which stops that series.  The
-// other four read 0.068 mm RMS over their 31 zones, +0.058 mm on the mean
-// inside half the radius, the standard errors covering 29 % of the errors.
-// Their clean pictures' nulls stand off the surface's by 0.015 mm RMS
-// (0.000 mm on the mean inside half the radius) and the readings off those
-// by 0.060 mm RMS: the flat field again, as above.
+// Not met either.  The knife's diffraction also lights the edges of a
+// dark window (its rim and its sides); the picture of the 150 mm f/8
+// nearest the mirror shows its rim clearly through one lit window only,
+// whose straight sides are longer than its arc, and its disc is found from
+// the centre the edges' gradients point at.  The five read, per mirror from
+// f/8 to f/3.5, 0.170, 0.096, 0.079, 0.053 and 0.039 mm RMS; over the 35
+// zones 0.086 mm RMS, +0.074 mm on the mean inside half the radius, the
+// standard errors covering 26 % of the errors.  Their clean pictures'
+// nulls stand off the surface's by 0.029 mm RMS (+0.008 mm on the mean
+// inside half the radius) and the readings off those by 0.065 mm RMS: the
+// flat field again, as above.
 TEST(OpticsSeriesAccuracy, DISABLED_DiffractedShadowgramsOfFiveMirrorsBehindAMask) {
     Totals totals;
     for (const MirrorCase& c : five) read_case(c, Model::diffraction_behind_mask, totals);
