@@ -41,13 +41,21 @@ GreyImage shadow_picture(const Disc& disc, bool masked, double slope = 0.4, unsi
     return image;
 }
 
-TEST(MovedOpenings, TheSameAsEachMovedDiscMeasuredOnItsOwn) {
+// The disc of the tests' pictures, off the pixel grid, and five zones.
+Disc test_disc() {
     Disc disc;
     disc.centre_x_px = 131.3;
     disc.centre_y_px = 118.6;
     disc.radius_px = 100.4;
     disc.edge_blur_px = 1.3;
-    const std::vector<ZoneRadii> zones = {{0, 30}, {30, 52}, {52, 71}, {71, 86}, {86, 100}};
+    return disc;
+}
+
+std::vector<ZoneRadii> test_zones() { return {{0, 30}, {30, 52}, {52, 71}, {71, 86}, {86, 100}}; }
+
+TEST(MovedOpenings, TheSameAsEachMovedDiscMeasuredOnItsOwn) {
+    const Disc disc = test_disc();
+    const std::vector<ZoneRadii> zones = test_zones();
     struct Case {
         const char* name;
         bool masked;
@@ -92,12 +100,8 @@ TEST(MovedOpenings, TheSameAsEachMovedDiscMeasuredOnItsOwn) {
 // a mask whose windows are found in the series' light, and for a picture
 // of another size or a disc elsewhere, for which they are placed again.
 TEST(MovedOpenings, PlacedOnceTheSameOnEveryPictureOfASeries) {
-    Disc disc;
-    disc.centre_x_px = 131.3;
-    disc.centre_y_px = 118.6;
-    disc.radius_px = 100.4;
-    disc.edge_blur_px = 1.3;
-    const std::vector<ZoneRadii> zones = {{0, 30}, {30, 52}, {52, 71}, {71, 86}, {86, 100}};
+    const Disc disc = test_disc();
+    const std::vector<ZoneRadii> zones = test_zones();
     const std::vector<DiscMove> moves = {{0, 0}, {0.031, 0}, {-0.031, 0}, {0, 0.0063}, {0, -0.0063}};
     struct Picture {
         const char* name;
