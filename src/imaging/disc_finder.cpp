@@ -383,18 +383,15 @@ std::vector<Fall> falls_along_rays(const GreyImage& image, const Circle& c, doub
             const double x = c.cx + ux * r, y = c.cy + uy * r;
             // The three samples across the ray, at (x - uy t, y + ux t) for
             // t = -1, 0 and 1, added in that order.
-            if (inside) {
-                const double first = sample_bilinear_inside(image, x + uy, y - ux);
-                const double middle = sample_bilinear_inside(image, x, y);
-                const double last = sample_bilinear_inside(image, x - uy, y + ux);
-                profile[static_cast<std::size_t>(s)] = (first + middle + last) / 3;
-                continue;
-            }
-            float across[3];
-            for (int t = -1; t <= 1; ++t) across[t + 1] = sample_bilinear(image, x - uy * t, y + ux * t);
-            double sum = 0;
-            for (const float v : across) sum += v;
-            profile[static_cast<std::size_t>(s)] = sum / 3;
+            const auto across = [&](auto sample) {
+                const double first = sample(x + uy, y - ux);
+                const double middle = sample(x, y);
+                const double last = sample(x - uy, y + ux);
+                return (first + middle + last) / 3;
+            };
+            profile[static_cast<std::size_t>(s)] =
+                inside ? across([&](double sx, double sy) { return sample_bilinear_inside(image, sx, sy); })
+                       : across([&](double sx, double sy) { return sample_bilinear(image, sx, sy); });
         }
         for (int s = 0; s < samples; ++s) {
             double sum = 0, weight = 0;
