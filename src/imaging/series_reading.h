@@ -12,7 +12,8 @@
 //   -> knife direction over the series
 //   (knife_direction, unless given) -> each zone's two openings and their
 //   robust means (openings)
-//   per zone:    the two sides flat-fielded over the series -> balance
+//   per zone:    the two sides flat-fielded (by the flat picture's light in
+//   the same openings, or else over the series) -> balance
 //   B = (L - R) / (L + R) at each knife position -> the zero of a straight
 //   line near the crossing (balance_fit), or a message naming the side on
 //   which more pictures are needed -> the standard error widened by what
@@ -43,6 +44,11 @@ struct SeriesSetup {
     std::vector<double> zone_outer_mm;      // zone 1 from the centre, each from the last one's outer radius
     std::optional<double> knife_angle_deg;  // from vertical, counter-clockwise on the picture; found when absent
     Windows windows = Windows::automatic;
+    // A picture of the mirror lit whole, the knife withdrawn, taken as the
+    // series was (the camera, the mask and the exposure unchanged): each
+    // opening's light there is its gain, in place of the gains that the
+    // series' shared light gives.  None when null.
+    const GreyImage* flat = nullptr;
 };
 
 struct SeriesPicture {
@@ -71,9 +77,11 @@ struct SeriesReading {
 };
 
 struct SeriesError {
-    int picture = -1;  // index of the picture at fault, -1 for the series
+    int picture = -1;  // index of the picture at fault, -1 for the series, flat_picture for the flat one
     std::string why;
 };
+
+inline constexpr int flat_picture = -2;
 
 // The readings, or nullopt and the fault.  Needs at least three pictures,
 // a diameter and at least one zone radius.

@@ -117,7 +117,10 @@ struct Totals {
 
 enum class Model { geometric, diffraction, diffraction_behind_mask };
 
-void read_case(const MirrorCase& c, Model model, Totals& totals) {
+// With a flat picture (the knife withdrawn) or without.
+enum class Flat { none, taken };
+
+void read_case(const MirrorCase& c, Model model, Totals& totals, Flat flat = Flat::none) {
     const bool diffraction = model != Model::geometric, masked = model == Model::diffraction_behind_mask;
     const optics::Surface mirror(c.diameter_mm, 2 * c.focal_mm, c.conic);
     const double a = c.diameter_mm / 2;
@@ -174,11 +177,23 @@ void read_case(const MirrorCase& c, Model model, Totals& totals) {
     SeriesSetup setup;
     setup.diameter_mm = c.diameter_mm;
     setup.zone_outer_mm = outers;
+    GreyImage flat_image;
+    if (flat == Flat::taken) {
+        optics::Tester at = tester;
+        at.offset_mm = nulls.front() + 5 * spacing;
+        const optics::Knife withdrawn{-1e6};
+        const optics::GreyImage shadow = diffraction ? optics::diffraction_foucault_image(mirror, at, withdrawn, c.disc_px, c.disc_px, options)
+                                                     : optics::foucault_image(mirror, at, withdrawn, c.disc_px, c.disc_px);
+        flat_image = test::as_a_phone_takes_it(laid(shadow, width, height, cx, cy, 5 * std::numbers::pi / 180, diffraction ? 180 : 230), specks, 199);
+        setup.flat = &flat_image;
+    }
     SeriesError error;
     const auto reading = read_series(pictures, setup, error);
     ASSERT_TRUE(reading) << c.name << ": picture " << error.picture << ": " << error.why;
     EXPECT_EQ(reading->masked, masked) << c.name;
-    const char* kind = !diffraction ? "geometric  " : masked ? "mask       " : "diffraction";
+    const char* kind = !diffraction ? (flat == Flat::taken ? "geometric+f" : "geometric  ")
+                       : masked     ? (flat == Flat::taken ? "mask+flat  " : "mask       ")
+                                    : (flat == Flat::taken ? "diffr+flat " : "diffraction");
     double sum2 = 0;
     for (const ZoneReading& z : reading->zones) {
         ASSERT_TRUE(z.fit.bracketed) << c.name << ": " << z.message;
@@ -305,6 +320,25 @@ TEST(OpticsSeriesAccuracy, DISABLED_DiffractedShadowgramsOfFiveMirrorsBehindAMas
     Totals totals;
     for (const MirrorCase& c : five) read_case(c, Model::diffraction_behind_mask, totals);
     const Summary s = summary_of(totals, "optics library, diffraction model, Couder mask");
+    EXPECT_LE(s.rms, 0.01);
+}
+
+TEST(OpticsSeriesAccuracy, DISABLED_FlatGeometric) {
+    Totals totals;
+    for (const MirrorCase& c : five) read_case(c, Model::geometric, totals, Flat::taken);
+    const Summary s = summary_of(totals, "geometric, flat picture");
+    EXPECT_LE(s.rms, 0.005);
+}
+TEST(OpticsSeriesAccuracy, DISABLED_FlatDiffracted) {
+    Totals totals;
+    for (const MirrorCase& c : five) read_case(c, Model::diffraction, totals, Flat::taken);
+    const Summary s = summary_of(totals, "diffraction, flat picture");
+    EXPECT_LE(s.rms, 0.01);
+}
+TEST(OpticsSeriesAccuracy, DISABLED_FlatDiffractedMask) {
+    Totals totals;
+    for (const MirrorCase& c : five) read_case(c, Model::diffraction_behind_mask, totals, Flat::taken);
+    const Summary s = summary_of(totals, "mask, flat picture");
     EXPECT_LE(s.rms, 0.01);
 }
 
