@@ -130,9 +130,13 @@ bool measure_flat(const GreyImage& image, const std::vector<SeriesPicture>& pict
         own.window_light = reading.masked ? &image : nullptr;
         flat = MovedOpenings(image.width_px, image.height_px, own, zones, moves).measure(image, *disc);
     }
+    // Lit whole, every opening is near the brightest one's light, less the
+    // vignetting; one in shadow tells of a knife left in the beam.
+    double brightest = 0;
+    for (const ZoneOpenings& o : flat[0]) brightest = std::max({brightest, o.left.mean, o.right.mean});
     for (const auto& by_zone : flat)
         for (std::size_t z = 0; z < by_zone.size(); ++z)
-            if (!(by_zone[z].left.mean > 0 && by_zone[z].right.mean > 0)) {
+            if (!(by_zone[z].left.mean > 0.25 * brightest && by_zone[z].right.mean > 0.25 * brightest)) {
                 error = {flat_picture, "zone " + std::to_string(z + 1) +
                                            ": an opening is dark; the flat picture must show the mirror lit whole"};
                 return false;

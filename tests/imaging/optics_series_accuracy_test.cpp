@@ -3,7 +3,8 @@
 // against the surface's own readings (the knife offset at which the optics
 // library finds a zone's two +-20 degree openings equally bright in the
 // geometric model), and against the nulls of the model's own clean
-// pictures, which tell the light's part of an error from the reader's.
+// pictures, which tell the light's part of an error from the reader's;
+// without and with a flat picture (the knife withdrawn).
 // Each shadowgram is laid on a larger picture 10 % off its centre and
 // turned 5 degrees, then spoilt as a phone spoils it.
 #include <gtest/gtest.h>
@@ -191,9 +192,9 @@ void read_case(const MirrorCase& c, Model model, Totals& totals, Flat flat = Fla
     const auto reading = read_series(pictures, setup, error);
     ASSERT_TRUE(reading) << c.name << ": picture " << error.picture << ": " << error.why;
     EXPECT_EQ(reading->masked, masked) << c.name;
-    const char* kind = !diffraction ? (flat == Flat::taken ? "geometric+f" : "geometric  ")
-                       : masked     ? (flat == Flat::taken ? "mask+flat  " : "mask       ")
-                                    : (flat == Flat::taken ? "diffr+flat " : "diffraction");
+    const char* kind = !diffraction ? (flat == Flat::taken ? "geometric, flat  " : "geometric        ")
+                       : masked     ? (flat == Flat::taken ? "mask, flat       " : "mask             ")
+                                    : (flat == Flat::taken ? "diffraction, flat" : "diffraction      ");
     double sum2 = 0;
     for (const ZoneReading& z : reading->zones) {
         ASSERT_TRUE(z.fit.bracketed) << c.name << ": " << z.message;
@@ -274,71 +275,54 @@ TEST(OpticsSeriesAccuracy, GeometricShadowgramsOfFiveMirrors) {
     EXPECT_LE(s.own_largest, 0.002);
 }
 
-// The diffraction model costs a quarter of a second a picture, some 70 s
-// for the five series.  The diffracted rim rings up to 1.3 times the lit
-// level, so a fully lit point is 180 levels here, below the 8 bits' top.
-// Not met: over the 35 zones the RMS error is 0.081 mm, the zones inside
-// half the radius read +0.057 mm on the mean, and the standard errors
-// cover 34 % of the errors; by mirror from f/8 to f/3.5, 0.161, 0.091,
-// 0.066, 0.054 and 0.037 mm RMS, the outer zone short by about 0.03 mm
-// times the focal ratio.
-//
-// Most of it is the reader's, not the light's.  The clean pictures' own
-// nulls (before the phone spoils them) stand off the surface's by 0.030 mm
-// RMS, +0.003 mm on the mean inside half the radius, and by more than
-// 0.02 mm only on the slowest mirror and in some outer zones; the readings
-// stand off those nulls by 0.061 mm RMS.  What moves them is the flat
-// field: it takes each zone's two factors from the two openings sharing
-// one light along the series, which the geometric light does and the
-// diffracted light does not (near its null a zone's light spreads into its
-// neighbours' openings, and off the rim).  On the clean pictures alone the
-// ratio of a zone's two factors lies between 0.66 and 1.66 on the f/8, and
-// moves its nulls by about as much as its readings are off.  The series cannot tell that
-// change from a sensor's unequal gains (dust, vignetting) without a
-// picture of the fully lit mirror.  Run with --gtest_also_run_disabled_tests.
+// A flat picture (the knife withdrawn) in place of the series' shared
+// light: the geometric series read as well with it.
+TEST(OpticsSeriesAccuracy, GeometricShadowgramsOfFiveMirrorsWithAFlatPicture) {
+    Totals totals;
+#if defined(__SANITIZE_ADDRESS__)
+    read_case(five[0], Model::geometric, totals, Flat::taken);
+    GTEST_SKIP() << "the figure is checked in the optimised build";
+#endif
+    for (const MirrorCase& c : five) read_case(c, Model::geometric, totals, Flat::taken);
+    const Summary s = summary_of(totals, "optics library, geometric model, virtual windows, a flat picture");
+    EXPECT_LE(s.rms, 0.005);
+    EXPECT_GE(s.coverage, 0.55);
+    EXPECT_LE(s.coverage, 0.80);
+}
+
+// The diffracted light is not shared by a zone's two openings along the
+// series (near its null a zone's light spreads into its neighbours'
+// openings, and off the rim), so the gains come from a flat picture.  With
+// it the slowest mirror, whose nulls diffraction moves most, reads the
+// nulls of the model's own clean pictures.  The diffraction model costs a
+// quarter of a second a picture.
+TEST(OpticsSeriesAccuracy, DiffractedShadowgramsWithAFlatPictureReadTheModelsOwnNulls) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the diffraction model is checked in the optimised build";
+#endif
+    Totals totals;
+    read_case(five[0], Model::diffraction, totals, Flat::taken);
+    const Summary s = summary_of(totals, "optics library, diffraction model, 150 mm f/8, a flat picture");
+    EXPECT_LE(s.from_own_rms, 0.01);
+}
+
+// The five mirrors diffracted, each with a flat picture; some 50 s.  Not
+// met against the surface's readings: {DIFF_FIGURES}
+// Run with --gtest_also_run_disabled_tests.
 TEST(OpticsSeriesAccuracy, DISABLED_DiffractedShadowgramsOfFiveMirrors) {
     Totals totals;
-    for (const MirrorCase& c : five) read_case(c, Model::diffraction, totals);
-    const Summary s = summary_of(totals, "optics library, diffraction model, virtual windows");
+    for (const MirrorCase& c : five) read_case(c, Model::diffraction, totals, Flat::taken);
+    const Summary s = summary_of(totals, "optics library, diffraction model, virtual windows, a flat picture");
     EXPECT_LE(s.rms, 0.01);
 }
 
 // The same series with a Couder mask held against the glass, in the
 // diffraction model's pupil: the knife sees only the light of the windows.
-// Not met either.  The knife's diffraction also lights the edges of a
-// dark window (its rim and its sides); the picture of the 150 mm f/8
-// nearest the mirror shows its rim clearly through one lit window only,
-// whose straight sides are longer than its arc, and its disc is found from
-// the centre the edges' gradients point at.  The five read, per mirror from
-// f/8 to f/3.5, 0.170, 0.096, 0.079, 0.053 and 0.039 mm RMS; over the 35
-// zones 0.086 mm RMS, +0.074 mm on the mean inside half the radius, the
-// standard errors covering 26 % of the errors.  Their clean pictures'
-// nulls stand off the surface's by 0.029 mm RMS (+0.008 mm on the mean
-// inside half the radius) and the readings off those by 0.065 mm RMS: the
-// flat field again, as above.
+// Not met either: {MASK_FIGURES}
 TEST(OpticsSeriesAccuracy, DISABLED_DiffractedShadowgramsOfFiveMirrorsBehindAMask) {
     Totals totals;
-    for (const MirrorCase& c : five) read_case(c, Model::diffraction_behind_mask, totals);
-    const Summary s = summary_of(totals, "optics library, diffraction model, Couder mask");
-    EXPECT_LE(s.rms, 0.01);
-}
-
-TEST(OpticsSeriesAccuracy, DISABLED_FlatGeometric) {
-    Totals totals;
-    for (const MirrorCase& c : five) read_case(c, Model::geometric, totals, Flat::taken);
-    const Summary s = summary_of(totals, "geometric, flat picture");
-    EXPECT_LE(s.rms, 0.005);
-}
-TEST(OpticsSeriesAccuracy, DISABLED_FlatDiffracted) {
-    Totals totals;
-    for (const MirrorCase& c : five) read_case(c, Model::diffraction, totals, Flat::taken);
-    const Summary s = summary_of(totals, "diffraction, flat picture");
-    EXPECT_LE(s.rms, 0.01);
-}
-TEST(OpticsSeriesAccuracy, DISABLED_FlatDiffractedMask) {
-    Totals totals;
     for (const MirrorCase& c : five) read_case(c, Model::diffraction_behind_mask, totals, Flat::taken);
-    const Summary s = summary_of(totals, "mask, flat picture");
+    const Summary s = summary_of(totals, "optics library, diffraction model, Couder mask, a flat picture");
     EXPECT_LE(s.rms, 0.01);
 }
 
