@@ -109,16 +109,11 @@ double flat_opening_uncertainty(const GreyImage& image, const OpeningGeometry& g
 // on a picture of the same size, the series' disc is taken, so that the
 // flat measures the very pixels the pictures do (their dust and their
 // vignetting); else its own, and behind a mask its own windows.
-bool measure_flat(const GreyImage& image, const std::vector<SeriesPicture>& pictures, const SeriesReading& reading,
-                  bool one_disc, const OpeningGeometry& geometry, const MovedOpenings& openings,
+bool measure_flat(const GreyImage& image, const Disc& flat_disc, const std::vector<SeriesPicture>& pictures,
+                  const SeriesReading& reading, bool one_disc, const OpeningGeometry& geometry, const MovedOpenings& openings,
                   const std::vector<ZoneRadii>& zones, const std::vector<DiscMove>& moves,
                   std::vector<std::vector<ZoneOpenings>>& flat, std::vector<double>& ratio_sd, SeriesError& error) {
-    std::string why;
-    const auto disc = find_disc(image, why);
-    if (!disc) {
-        error = {flat_picture, "no disc found: " + why};
-        return false;
-    }
+    const Disc* disc = &flat_disc;
     const Disc& series = reading.pictures[0].disc;
     OpeningGeometry own = geometry;
     if (one_disc && image.width_px == pictures[0].image->width_px && image.height_px == pictures[0].image->height_px &&
@@ -316,6 +311,26 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
             for (PictureFindings& p : reading.pictures) p.disc = *again;
     }
 
+    // The flat picture shows the rim whole: where its circle agrees with
+    // the series' one disc, it stands for it.
+    std::optional<Disc> flat_disc;
+    if (setup.flat) {
+        std::string why;
+        flat_disc = find_disc(*setup.flat, why);
+        if (!flat_disc) {
+            error = {flat_picture, "no disc found: " + why};
+            return std::nullopt;
+        }
+        const Disc& series = reading.pictures[0].disc;
+        if (one_disc && setup.flat->width_px == pictures[0].image->width_px &&
+            setup.flat->height_px == pictures[0].image->height_px &&
+            distance_of(flat_disc->centre_x_px - series.centre_x_px, flat_disc->centre_y_px - series.centre_y_px) < 2 &&
+            std::abs(flat_disc->radius_px - series.radius_px) < 2)
+        {
+            for (PictureFindings& p : reading.pictures) p.disc = *flat_disc;
+        }
+    }
+
     // Every zone's openings on every picture, for the series' discs and
     // for them moved along the cut and grown by their uncertainty.
     const std::vector<DiscMove> moves = {{0, 0}, {along_px, 0}, {-along_px, 0}, {0, radius_px}, {0, -radius_px}};
@@ -338,7 +353,7 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
     std::vector<std::vector<ZoneOpenings>> flat;
     std::vector<double> flat_ratio_sd;
     if (setup.flat &&
-        !measure_flat(*setup.flat, pictures, reading, one_disc, geometry, openings, zones, moves, flat, flat_ratio_sd, error))
+        !measure_flat(*setup.flat, *flat_disc, pictures, reading, one_disc, geometry, openings, zones, moves, flat, flat_ratio_sd, error))
         return std::nullopt;
     // Each zone's two gains for a disc move: the flat picture's, or the
     // series' shared light's.
