@@ -314,6 +314,7 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
     // The flat picture shows the rim whole: where its circle agrees with
     // the series' one disc, it stands for it.
     std::optional<Disc> flat_disc;
+    bool flat_shares_disc = false;
     if (setup.flat) {
         std::string why;
         flat_disc = find_disc(*setup.flat, why);
@@ -325,11 +326,29 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
         if (one_disc && setup.flat->width_px == pictures[0].image->width_px &&
             setup.flat->height_px == pictures[0].image->height_px &&
             distance_of(flat_disc->centre_x_px - series.centre_x_px, flat_disc->centre_y_px - series.centre_y_px) < 2 &&
-            std::abs(flat_disc->radius_px - series.radius_px) < 2)
-        {
+            std::abs(flat_disc->radius_px - series.radius_px) < 2) {
             for (PictureFindings& p : reading.pictures) p.disc = *flat_disc;
+            flat_shares_disc = true;
         }
     }
+    // Where it does, each picture is measured divided by it pixel by
+    // pixel, which takes out each pixel's gain and the rim's blur alike
+    // (the division leaves no blur to undo at the rim).
+    const bool divide = flat_shares_disc;
+    Disc measured_disc = reading.pictures[0].disc;
+    if (divide) measured_disc.edge_blur_px = 0;
+    float flat_floor = 0;
+    if (divide) {
+        for (const float v : setup.flat->grey) flat_floor = std::max(flat_floor, v);
+        flat_floor *= 0.02f;
+    }
+    GreyImage divided;
+    auto measured_picture = [&](std::size_t i) -> const GreyImage& {
+        if (!divide) return *pictures[i].image;
+        divided = *pictures[i].image;
+        for (std::size_t k = 0; k < divided.grey.size(); ++k) divided.grey[k] /= std::max(flat_floor, setup.flat->grey[k]);
+        return divided;
+    };
 
     // Every zone's openings on every picture, for the series' discs and
     // for them moved along the cut and grown by their uncertainty.
@@ -340,9 +359,11 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
     // pixels, placed once.
     const OpeningGeometry geometry{reading.pictures[0].disc, mirror_radius_mm, reading.cut_angle_rad, reading.masked,
                                    window_light.grey.empty() ? nullptr : &window_light};
-    const MovedOpenings openings(pictures[0].image->width_px, pictures[0].image->height_px, geometry, zones, moves);
+    OpeningGeometry measured_geometry = geometry;
+    measured_geometry.disc = measured_disc;
+    const MovedOpenings openings(pictures[0].image->width_px, pictures[0].image->height_px, measured_geometry, zones, moves);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        auto all = openings.measure(*pictures[i].image, reading.pictures[i].disc);
+        auto all = openings.measure(measured_picture(i), divide ? measured_disc : reading.pictures[i].disc);
         for (std::size_t m = 0; m < moves.size(); ++m)
             for (std::size_t z = 0; z < zones.size(); ++z) by_move[m][z].push_back(std::move(all[m][z]));
     }
@@ -355,6 +376,10 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
     if (setup.flat &&
         !measure_flat(*setup.flat, *flat_disc, pictures, reading, one_disc, geometry, openings, zones, moves, flat, flat_ratio_sd, error))
         return std::nullopt;
+    // Divided by it, the flat picture is 1 everywhere.
+    if (divide)
+        for (auto& by_zone : flat)
+            for (ZoneOpenings& o : by_zone) o.left.mean = o.right.mean = 1;
     // Each zone's two gains for a disc move: the flat picture's, or the
     // series' shared light's.
     auto factors_of = [&](const std::vector<std::vector<ZoneOpenings>>& series, std::size_t m, std::size_t z) {
