@@ -8,18 +8,23 @@
 //   behind a mask, one whose rim shows on one side only centred again with
 //   the radius of those that show both; the series' median disc for all
 //   when they agree within half a pixel, behind a mask fitted again in the
-//   series' brightest light)
+//   series' brightest light; a flat picture's disc, fitted to its whole
+//   rim, for all when it agrees with theirs)
 //   -> knife direction over the series
 //   (knife_direction, unless given) -> each zone's two openings and their
 //   robust means (openings)
-//   per zone:    the two sides flat-fielded (by the flat picture's light in
-//   the same openings, or else over the series) -> balance
+//   per zone:    the two sides flat-fielded -> balance
 //   B = (L - R) / (L + R) at each knife position -> the zero of a straight
 //   line near the crossing (balance_fit), or a message naming the side on
 //   which more pictures are needed -> the standard error widened by what
 //   the points of a zone share: the readings again with the discs moved
 //   along the cut and grown by their uncertainty, and the flat field's
 //   uncertainty through the balance's slope.
+//
+// The flat field: with a flat picture on the series' disc, each picture
+// is measured divided by it pixel by pixel; with one elsewhere, each
+// opening's light in it is that side's gain; without one, the gains are
+// those for which a zone's two openings share one light along the series.
 //
 // Knife positions are in mm and grow away from the mirror, as the
 // dialogue's readings do: a picture "inside" a zone's null was taken with
