@@ -113,7 +113,10 @@ struct Totals {
     // The nulls of the model's own pictures, before the phone spoils them,
     // against the surface's; and the readings against those nulls.
     std::vector<double> own_offsets, from_own;
-    int covered = 0;
+    // The same less each mirror's mean: readings have an arbitrary zero,
+    // and the reduction takes away a shift common to every zone.
+    std::vector<double> from_own_shifted;
+    int covered = 0, covered_own = 0;
 };
 
 enum class Model { geometric, diffraction, diffraction_behind_mask };
@@ -206,15 +209,22 @@ void read_case(const MirrorCase& c, Model model, Totals& totals, Flat flat = Fla
         if (std::abs(e) <= z.fit.standard_error_mm) ++totals.covered;
         totals.own_offsets.push_back(own - nulls[static_cast<std::size_t>(z.zone - 1)]);
         totals.from_own.push_back(z.fit.reading_mm - own);
+        if (std::abs(z.fit.reading_mm - own) <= z.fit.standard_error_mm) ++totals.covered_own;
         std::printf("  %-20s %s zone %2d: error %+8.4f mm  SE %7.4f  the clean pictures' null %+8.4f\n", c.name, kind,
                     z.zone, e, z.fit.standard_error_mm, own - nulls[static_cast<std::size_t>(z.zone - 1)]);
     }
     std::printf("  %-20s %s: RMS error %.4f mm\n", c.name, kind, std::sqrt(sum2 / static_cast<double>(reading->zones.size())));
+    const std::size_t first = totals.from_own.size() - reading->zones.size();
+    double mean = 0;
+    for (std::size_t i = first; i < totals.from_own.size(); ++i) mean += totals.from_own[i];
+    mean /= static_cast<double>(reading->zones.size());
+    for (std::size_t i = first; i < totals.from_own.size(); ++i) totals.from_own_shifted.push_back(totals.from_own[i] - mean);
 }
 
 struct Summary {
     double rms = 0, coverage = 0, inner_mean = 0;
-    double own_rms = 0, own_inner_mean = 0, own_largest = 0, from_own_rms = 0;
+    double own_rms = 0, own_inner_mean = 0, own_largest = 0, from_own_rms = 0, from_own_shifted_rms = 0,
+           own_coverage = 0;
 };
 
 double rms_of(const std::vector<double>& values) {
@@ -244,12 +254,17 @@ Summary summary_of(const Totals& t, const char* kind) {
     s.own_inner_mean = inner_mean_of(t, t.own_offsets);
     for (const double v : t.own_offsets) s.own_largest = std::max(s.own_largest, std::abs(v));
     s.from_own_rms = rms_of(t.from_own);
+    s.from_own_shifted_rms = rms_of(t.from_own_shifted);
+    s.own_coverage = static_cast<double>(t.covered_own) / static_cast<double>(t.errors.size());
     std::printf("%s: RMS error %.4f mm over %zu zones; mean error of the zones inside half the radius %+.4f mm; "
                 "the SE covers the error in %.0f %% of zones\n",
                 kind, s.rms, t.errors.size(), s.inner_mean, 100 * s.coverage);
     std::printf("%s: the clean pictures' nulls stand off the surface's by %.4f mm RMS (at most %.4f, %+.4f mm on the "
                 "mean inside half the radius); the readings stand off those nulls by %.4f mm RMS\n",
                 kind, s.own_rms, s.own_largest, s.own_inner_mean, s.from_own_rms);
+    std::printf("%s: against those nulls, %.4f mm RMS less each mirror's mean difference; the SE covers the "
+                "difference in %.0f %% of zones\n",
+                kind, s.from_own_shifted_rms, 100 * s.own_coverage);
     return s;
 }
 

@@ -77,6 +77,11 @@ protected:
         imaging::test::Camera lit = camera;
         lit.lit = 2 * camera.lit;
         write_bytes(root_ / "flat.jpg", imaging::test::phone_jpeg(imaging::test::render(open, lit, 0), specks, 39));
+        // The same cropped otherwise, as a photo opened later may be.
+        lit.width_px -= 24;
+        lit.centre_x_px -= 16;
+        lit.height_px -= 10;
+        write_bytes(root_ / "flat-cropped.jpg", imaging::test::phone_jpeg(imaging::test::render(open, lit, 0), {}, 38));
         // The micrometer reads 5 mm at the paraxial centre of curvature.
         start_mm += 5;
     }
@@ -153,6 +158,12 @@ TEST_F(ReadImages, AFlatPictureFromTheOptionOrTheSeriesFileGivesTheSameReadings)
         ASSERT_TRUE(zone["reading_mm"].is_number()) << zone.dump();
         EXPECT_NEAR(zone["reading_mm"].get<double>(), truth[k], 0.01) << "zone " << k + 1;
     }
+    // A flat picture of another crop gives each opening's gain from its own
+    // disc.
+    ASSERT_EQ(run_binary(command({"--json", "--flat", (root_ / "flat-cropped.jpg").string()}), root_, out, err), 0) << err;
+    const auto cropped = nlohmann::json::parse(out);
+    for (std::size_t k = 0; k < 5; ++k)
+        EXPECT_NEAR(cropped["zones"][k]["reading_mm"].get<double>(), truth[k], 0.01) << "zone " << k + 1;
     for (std::size_t i = 0; i < files.size(); ++i)
         rows += std::filesystem::path(files[i]).filename().string() + "," + std::to_string(start_mm + static_cast<double>(i) * step_mm) + "\n";
     write_file(root_ / "series.csv", rows);
