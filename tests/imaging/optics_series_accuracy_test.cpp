@@ -322,8 +322,16 @@ TEST(OpticsSeriesAccuracy, DiffractedShadowgramsWithAFlatPictureReadTheModelsOwn
 }
 
 // The five mirrors diffracted, each with a flat picture; some 50 s.  Not
-// met against the surface's readings: {DIFF_FIGURES}
-// Run with --gtest_also_run_disabled_tests.
+// met against the surface's readings: over the 35 zones 0.032 mm RMS, by
+// mirror from f/8 to f/3.5 0.076, 0.035, 0.018, 0.014 and 0.008 mm (without
+// the flat picture 0.081 mm, 0.161 on the f/8).  It is the light's: the
+// clean pictures' own nulls stand off the surface's by 0.030 mm RMS, by
+// up to 0.136 mm in the f/8's outer zone and +0.003 mm on the mean inside
+// half the radius.  The readings stand off those nulls by 0.011 mm RMS (as
+// much less each mirror's mean difference), most in the outer zones, where
+// the diffracted rim's light falls differently on the reader's rings than
+// on the clean pictures' pixels, and where a straight line through a
+// lopsided curve misses its zero.  Run with --gtest_also_run_disabled_tests.
 TEST(OpticsSeriesAccuracy, DISABLED_DiffractedShadowgramsOfFiveMirrors) {
     Totals totals;
     for (const MirrorCase& c : five) read_case(c, Model::diffraction, totals, Flat::taken);
@@ -333,7 +341,13 @@ TEST(OpticsSeriesAccuracy, DISABLED_DiffractedShadowgramsOfFiveMirrors) {
 
 // The same series with a Couder mask held against the glass, in the
 // diffraction model's pupil: the knife sees only the light of the windows.
-// Not met either: {MASK_FIGURES}
+// Not met either: 0.034 mm RMS over the 35 zones (0.075, 0.034, 0.020,
+// 0.023 and 0.011 mm by mirror; 0.086 without the flat picture).  The
+// clean pictures' nulls stand off the surface's by 0.029 mm RMS (+0.008 mm
+// inside half the radius) and the readings off those by 0.015 mm RMS,
+// 0.012 less each mirror's mean difference: the reader measures a window
+// away from its sides, where the knife's diffraction lights a dark
+// window's edges.
 TEST(OpticsSeriesAccuracy, DISABLED_DiffractedShadowgramsOfFiveMirrorsBehindAMask) {
     Totals totals;
     for (const MirrorCase& c : five) read_case(c, Model::diffraction_behind_mask, totals, Flat::taken);
