@@ -1,6 +1,6 @@
 // Any bytes as a series file: the reader either refuses them naming a line
 // inside the text and a reason, or gives rows whose positions are finite
-// numbers, one row at most a line.
+// numbers, one row at most a line, and one flat picture at most.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (rows->size() > lines) std::abort();
-    for (const auto& row : *rows)
+    int flats = 0;
+    for (const auto& row : *rows) {
         if (!std::isfinite(row.knife_mm) || row.file.empty()) std::abort();
+        flats += row.flat;
+    }
+    if (flats > 1) std::abort();
     return 0;
 }

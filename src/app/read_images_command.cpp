@@ -31,7 +31,8 @@ namespace knifeedge {
 const std::string_view read_images_usage =
     "Usage: knifeedge read-images (--knife START:STEP PICTURES... | --series FILE.csv)\n"
     "                 (--mirror RESULTS.csv [--test N] | --zones R1,R2,... --diameter MM)\n"
-    "                 [--knife-angle DEG] [--mask | --no-mask] [--json]\n"
+    "                 [--flat PICTURE] [--knife-angle DEG] [--mask | --no-mask]\n"
+    "                 [--json]"
     "                 [--keys FILE] [-o FILE.png]\n"
     "\n"
     "Reads each zone's knife-edge reading from pictures of the lit mirror, one\n"
@@ -43,11 +44,17 @@ const std::string_view read_images_usage =
     "  --knife START:STEP  the PICTURES, in the order of their names, were taken\n"
     "                      at START, START + STEP, ... mm\n"
     "  --series FILE.csv   rows \"file,knife_mm\" (file names relative to FILE's\n"
-    "                      folder; an optional header row \"file,knife_mm\")\n"
+    "                      folder; an optional header row \"file,knife_mm\"; a\n"
+    "                      row \"file,flat\" names the flat picture)\n"
     "  --mirror RESULTS.csv  the mirror's diameter and zones from a results file\n"
     "                      (its last test, or test N with --test N)\n"
     "  --zones R1,R2,...   the zones' outer radii in mm, from the centre out\n"
     "  --diameter MM       the mirror's diameter\n"
+    "  --flat PICTURE      a picture of the mirror lit whole, the knife withdrawn,\n"
+    "                      taken as the others were: each opening's light there\n"
+    "                      sets its gain (vignetting, dust, and the light that\n"
+    "                      diffraction spreads); without it the gains come from\n"
+    "                      the series, where the two openings share one light\n"
     "  --knife-angle DEG   the knife's turn from vertical on the pictures,\n"
     "                      counter-clockwise; found from the shadows without it\n"
     "  --mask, --no-mask   the pictures were taken through a Couder mask, or\n"
@@ -74,7 +81,7 @@ constexpr std::size_t max_text_bytes = 16u << 20;
 
 struct Options {
     bool help = false;
-    std::optional<std::string> knife, series, mirror, test, zones, diameter, knife_angle, keys, picture;
+    std::optional<std::string> knife, series, mirror, test, zones, diameter, knife_angle, keys, picture, flat;
     std::optional<bool> mask;
     bool json = false;
     std::vector<std::string> pictures;
@@ -94,6 +101,7 @@ std::optional<Options> parse(const std::vector<std::string_view>& args, std::str
         else if (a == "--zones") ok = value_of(o.zones);
         else if (a == "--diameter") ok = value_of(o.diameter);
         else if (a == "--knife-angle") ok = value_of(o.knife_angle);
+        else if (a == "--flat") ok = value_of(o.flat);
         else if (a == "--keys") ok = value_of(o.keys);
         else if (a == "-o") ok = value_of(o.picture);
         else if (a == "--json") o.json = true;
@@ -289,8 +297,16 @@ int run_read_images_command(const std::vector<std::string_view>& args, std::ostr
         out << read_images_usage;
         return 0;
     }
-    const auto listed = series_of(*options, error);
+    auto listed = series_of(*options, error);
     if (!listed) return fail(error);
+    // The flat picture, from --flat or the series file's "flat" row.
+    std::optional<std::string> flat_file = options->flat;
+    for (const imaging::ListedPicture& item : *listed)
+        if (item.flat) {
+            if (flat_file) return fail("--flat is given and the series file " + *options->series + " names a flat picture too");
+            flat_file = item.file;
+        }
+    std::erase_if(*listed, [](const imaging::ListedPicture& item) { return item.flat; });
     if (listed->size() < 3)
         return fail("read-images needs at least three pictures, at three knife positions; " +
                     std::to_string(listed->size()) + " given");
@@ -303,21 +319,40 @@ int run_read_images_command(const std::vector<std::string_view>& args, std::ostr
     }
     if (options->mask) setup.windows = *options->mask ? imaging::Windows::mask : imaging::Windows::virtual_arcs;
 
+    auto picture_of = [&](const std::string& file) -> std::optional<imaging::GreyImage> {
+        bool truncated = false;
+        const auto bytes = read_regular_file(file, max_picture_bytes, truncated, error);
+        if (!bytes) return std::nullopt;
+        if (truncated) {
+            error = file + ": larger than " + std::to_string(max_picture_bytes >> 20) + " MiB";
+            return std::nullopt;
+        }
+        auto image = decode_picture(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size(), error);
+        if (!image) error = file + ": " + error;
+        return image;
+    };
     std::vector<Picture> pictures;
     for (const imaging::ListedPicture& item : *listed) {
-        bool truncated = false;
-        const auto bytes = read_regular_file(item.file, max_picture_bytes, truncated, error);
-        if (!bytes) return fail(error);
-        if (truncated) return fail(item.file + ": larger than " + std::to_string(max_picture_bytes >> 20) + " MiB");
-        auto image = decode_picture(reinterpret_cast<const unsigned char*>(bytes->data()), bytes->size(), error);
-        if (!image) return fail(item.file + ": " + error);
+        auto image = picture_of(item.file);
+        if (!image) return fail(error);
         pictures.push_back({item.file, item.knife_mm, std::move(*image)});
+    }
+    std::optional<imaging::GreyImage> flat;
+    if (flat_file) {
+        flat = picture_of(*flat_file);
+        if (!flat) return fail(error);
+        setup.flat = &*flat;
     }
     std::vector<imaging::SeriesPicture> series;
     for (const Picture& p : pictures) series.push_back({&p.image, p.knife_mm});
     imaging::SeriesError bad;
     const auto reading = imaging::read_series(series, setup, bad);
-    if (!reading) return fail((bad.picture >= 0 ? pictures[static_cast<std::size_t>(bad.picture)].file + ": " : "") + bad.why);
+    if (!reading) {
+        const std::string where = bad.picture >= 0 ? pictures[static_cast<std::size_t>(bad.picture)].file + ": "
+                                  : bad.picture == imaging::flat_picture ? *flat_file + ": the flat picture: "
+                                                                          : std::string();
+        return fail(where + bad.why);
+    }
 
     // Everything is read: what is asked for is written now, or nothing.
     std::string keys;
@@ -336,12 +371,14 @@ int run_read_images_command(const std::vector<std::string_view>& args, std::ostr
     if (options->keys && !replace_file(*options->keys, keys, error)) return fail(error);
 
     if (options->json) {
-        out << json_of(pictures, *reading).dump(2) << '\n';
+        nlohmann::json j = json_of(pictures, *reading);
+        j["flat"] = flat_file ? nlohmann::json(*flat_file) : nlohmann::json();
+        out << j.dump(2) << '\n';
         return 0;
     }
     out << "knife " << fixed(reading->cut_angle_rad * 180 / 3.14159265358979323846, 1) << " degrees from vertical, "
         << (reading->masked ? "Couder mask" : "virtual windows of +-20 degrees") << ", " << pictures.size()
-        << " pictures\n";
+        << " pictures" << (flat_file ? ", the gains from the flat picture" : "") << "\n";
     for (const imaging::ZoneReading& z : reading->zones) {
         if (!z.fit.bracketed) {
             out << z.message << '\n';

@@ -1,5 +1,5 @@
 // The series file's rows, each split at its last comma into a file name
-// (which may hold commas) and a knife position.
+// (which may hold commas) and a knife position or "flat".
 #include "imaging/series_list.h"
 
 #include <charconv>
@@ -34,7 +34,15 @@ std::optional<std::vector<ListedPicture>> read_series_list(std::string_view text
             error = {line, "a row is a picture's file and its knife position in mm, \"file,knife_mm\""};
             return std::nullopt;
         }
-        const auto position = knife_position(row.substr(comma + 1));
+        const std::string_view value = row.substr(comma + 1);
+        const bool flat = value == "flat";
+        bool flat_before = false;
+        for (const ListedPicture& p : pictures) flat_before = flat_before || p.flat;
+        if (flat && flat_before) {
+            error = {line, "a second flat picture; a series has at most one"};
+            return std::nullopt;
+        }
+        const auto position = flat ? std::optional<double>(0) : knife_position(value);
         if (!position) {
             error = {line, "the knife position \"" + std::string(row.substr(comma + 1)) + "\" is not a number"};
             return std::nullopt;
@@ -43,7 +51,7 @@ std::optional<std::vector<ListedPicture>> read_series_list(std::string_view text
             error = {line, "a file name holds a NUL byte"};
             return std::nullopt;
         }
-        pictures.push_back({std::string(row.substr(0, comma)), *position});
+        pictures.push_back({std::string(row.substr(0, comma)), *position, flat});
     }
     return pictures;
 }

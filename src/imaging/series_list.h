@@ -1,7 +1,8 @@
 // The text of a series file in, its pictures' names and knife positions
 // out: one "file,knife_mm" row a picture, an optional header row
-// "file,knife_mm", rows ending in LF or CR LF, blank rows skipped.  Pure
-// text: the caller reads the file and the pictures.
+// "file,knife_mm", rows ending in LF or CR LF, blank rows skipped; at most
+// one row "file,flat" names the flat picture (the mirror lit whole, the
+// knife withdrawn).  Pure text: the caller reads the file and the pictures.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,7 @@ namespace knifeedge::imaging {
 struct ListedPicture {
     std::string file;
     double knife_mm = 0;
+    bool flat = false;  // the flat picture, at no knife position
 };
 
 struct ListError {

@@ -1,5 +1,6 @@
 // The series pipeline: discs, the knife's direction, the openings of every
-// zone on every picture, the flat field and the balance fit of each zone.
+// zone on every picture, the flat field (a flat picture's, or the series')
+// and the balance fit of each zone.
 #include "imaging/series_reading.h"
 
 #include <algorithm>
@@ -83,6 +84,65 @@ void pool_discs(SeriesReading& reading) {
         p.disc.centre_y_px = y;
         p.disc.radius_px = r;
     }
+}
+
+// The standard uncertainty of the log of an opening's mean light on the
+// flat picture: its noise (from neighbours along the rows, which the
+// light's own slow changes leave out: a robust deviation of their
+// differences over the square root of 2) over the square root of its
+// pixels, relative to the mean.
+double flat_opening_uncertainty(const GreyImage& image, const OpeningGeometry& geometry, const ZoneRadii& zone,
+                                int side, double mean) {
+    const auto pixels = opening_pixels(image, geometry, zone, side);
+    std::vector<double> steps;
+    for (const auto& [x, y] : pixels)
+        if (x + 1 < image.width_px) steps.push_back(std::abs(image.at(x + 1, y) - image.at(x, y)));
+    if (steps.empty() || !(mean > 0)) return 0;
+    std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2), steps.end());
+    const double sigma = 1.4826 * steps[steps.size() / 2] / std::numbers::sqrt2;
+    return sigma / std::sqrt(static_cast<double>(pixels.size())) / mean;
+}
+
+// The flat picture's openings into `flat`, [move][zone], and the standard
+// uncertainty of the log of each zone's gain ratio into `ratio_sd`.  Its disc is
+// found on its own; where it stands within a pixel of the series' one disc
+// on a picture of the same size, the series' disc is taken, so that the
+// flat measures the very pixels the pictures do (their dust and their
+// vignetting); else its own, and behind a mask its own windows.
+bool measure_flat(const GreyImage& image, const Disc& flat_disc, const std::vector<SeriesPicture>& pictures,
+                  const SeriesReading& reading, bool one_disc, const OpeningGeometry& geometry, const MovedOpenings& openings,
+                  const std::vector<ZoneRadii>& zones, const std::vector<DiscMove>& moves,
+                  std::vector<std::vector<ZoneOpenings>>& flat, std::vector<double>& ratio_sd, SeriesError& error) {
+    const Disc* disc = &flat_disc;
+    const Disc& series = reading.pictures[0].disc;
+    OpeningGeometry own = geometry;
+    if (one_disc && image.width_px == pictures[0].image->width_px && image.height_px == pictures[0].image->height_px &&
+        distance_of(disc->centre_x_px - series.centre_x_px, disc->centre_y_px - series.centre_y_px) < 1 &&
+        std::abs(disc->radius_px - series.radius_px) < 1) {
+        flat = openings.measure(image, series);
+    } else {
+        own.disc = *disc;
+        own.window_light = reading.masked ? &image : nullptr;
+        flat = MovedOpenings(image.width_px, image.height_px, own, zones, moves).measure(image, *disc);
+    }
+    // Lit whole, every opening is near the brightest one's light, less the
+    // vignetting; one in shadow tells of a knife left in the beam.
+    double brightest = 0;
+    for (const ZoneOpenings& o : flat[0]) brightest = std::max({brightest, o.left.mean, o.right.mean});
+    for (const auto& by_zone : flat)
+        for (std::size_t z = 0; z < by_zone.size(); ++z)
+            if (!(by_zone[z].left.mean > 0.25 * brightest && by_zone[z].right.mean > 0.25 * brightest)) {
+                error = {flat_picture, "zone " + std::to_string(z + 1) +
+                                           ": an opening is dark; the flat picture must show the mirror lit whole"};
+                return false;
+            }
+    ratio_sd.clear();
+    for (std::size_t z = 0; z < zones.size(); ++z) {
+        const double left = flat_opening_uncertainty(image, own, zones[z], -1, flat[0][z].left.mean);
+        const double right = flat_opening_uncertainty(image, own, zones[z], +1, flat[0][z].right.mean);
+        ratio_sd.push_back(std::sqrt(left * left + right * right));
+    }
+    return true;
 }
 
 }  // namespace
@@ -251,6 +311,45 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
             for (PictureFindings& p : reading.pictures) p.disc = *again;
     }
 
+    // The flat picture shows the rim whole: where its circle agrees with
+    // the series' one disc, it stands for it.
+    std::optional<Disc> flat_disc;
+    bool flat_shares_disc = false;
+    if (setup.flat) {
+        std::string why;
+        flat_disc = find_disc(*setup.flat, why);
+        if (!flat_disc) {
+            error = {flat_picture, "no disc found: " + why};
+            return std::nullopt;
+        }
+        const Disc& series = reading.pictures[0].disc;
+        if (one_disc && setup.flat->width_px == pictures[0].image->width_px &&
+            setup.flat->height_px == pictures[0].image->height_px &&
+            distance_of(flat_disc->centre_x_px - series.centre_x_px, flat_disc->centre_y_px - series.centre_y_px) < 2 &&
+            std::abs(flat_disc->radius_px - series.radius_px) < 2) {
+            for (PictureFindings& p : reading.pictures) p.disc = *flat_disc;
+            flat_shares_disc = true;
+        }
+    }
+    // Where it does, each picture is measured divided by it pixel by
+    // pixel, which takes out each pixel's gain and the rim's blur alike
+    // (the division leaves no blur to undo at the rim).
+    const bool divide = flat_shares_disc;
+    Disc measured_disc = reading.pictures[0].disc;
+    if (divide) measured_disc.edge_blur_px = 0;
+    float flat_floor = 0;
+    if (divide) {
+        for (const float v : setup.flat->grey) flat_floor = std::max(flat_floor, v);
+        flat_floor *= 0.02f;
+    }
+    GreyImage divided;
+    auto measured_picture = [&](std::size_t i) -> const GreyImage& {
+        if (!divide) return *pictures[i].image;
+        divided = *pictures[i].image;
+        for (std::size_t k = 0; k < divided.grey.size(); ++k) divided.grey[k] /= std::max(flat_floor, setup.flat->grey[k]);
+        return divided;
+    };
+
     // Every zone's openings on every picture, for the series' discs and
     // for them moved along the cut and grown by their uncertainty.
     const std::vector<DiscMove> moves = {{0, 0}, {along_px, 0}, {-along_px, 0}, {0, radius_px}, {0, -radius_px}};
@@ -260,21 +359,39 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
     // pixels, placed once.
     const OpeningGeometry geometry{reading.pictures[0].disc, mirror_radius_mm, reading.cut_angle_rad, reading.masked,
                                    window_light.grey.empty() ? nullptr : &window_light};
-    const MovedOpenings openings(pictures[0].image->width_px, pictures[0].image->height_px, geometry, zones, moves);
+    OpeningGeometry measured_geometry = geometry;
+    measured_geometry.disc = measured_disc;
+    const MovedOpenings openings(pictures[0].image->width_px, pictures[0].image->height_px, measured_geometry, zones, moves);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        auto all = openings.measure(*pictures[i].image, reading.pictures[i].disc);
+        auto all = openings.measure(measured_picture(i), divide ? measured_disc : reading.pictures[i].disc);
         for (std::size_t m = 0; m < moves.size(); ++m)
             for (std::size_t z = 0; z < zones.size(); ++z) by_move[m][z].push_back(std::move(all[m][z]));
     }
     const std::vector<std::vector<ZoneOpenings>>& measured = by_move[0];
 
+    // The flat picture's openings, for every disc move: the same pixels as
+    // the series' where its disc is theirs.
+    std::vector<std::vector<ZoneOpenings>> flat;
+    std::vector<double> flat_ratio_sd;
+    if (setup.flat &&
+        !measure_flat(*setup.flat, *flat_disc, pictures, reading, one_disc, geometry, openings, zones, moves, flat, flat_ratio_sd, error))
+        return std::nullopt;
+    // Divided by it, the flat picture is 1 everywhere.
+    if (divide)
+        for (auto& by_zone : flat)
+            for (ZoneOpenings& o : by_zone) o.left.mean = o.right.mean = 1;
+    // Each zone's two gains for a disc move: the flat picture's, or the
+    // series' shared light's.
+    auto factors_of = [&](const std::vector<std::vector<ZoneOpenings>>& series, std::size_t m, std::size_t z) {
+        if (flat.empty()) return flat_field_factors(series[z]);
+        return std::pair<double, double>{1 / flat[m][z].left.mean, 1 / flat[m][z].right.mean};
+    };
+
     // The balance curves, then the common sign of their slopes.
     std::vector<std::vector<BalancePoint>> curves(zones.size());
-    std::vector<std::pair<double, double>> factors(zones.size());
     int slope_votes = 0;
     for (std::size_t z = 0; z < zones.size(); ++z) {
-        factors[z] = flat_field_factors(measured[z]);
-        const auto [a, b] = factors[z];
+        const auto [a, b] = factors_of(measured, 0, z);
         for (std::size_t i = 0; i < pictures.size(); ++i) {
             const double l = a * measured[z][i].left.mean, r = b * measured[z][i].right.mean;
             const double balance = l + r > 0 ? (l - r) / (l + r) : 0;
@@ -285,10 +402,11 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
     const int slope_sign = slope_votes > 0 ? 1 : (slope_votes < 0 ? -1 : 0);
 
     // Every zone's reading with the discs moved: flat field and fit again.
-    auto moved_readings = [&](const std::vector<std::vector<ZoneOpenings>>& again) {
+    auto moved_readings = [&](std::size_t m) {
+        const std::vector<std::vector<ZoneOpenings>>& again = by_move[m];
         std::vector<std::optional<double>> readings(zones.size());
         for (std::size_t z = 0; z < zones.size(); ++z) {
-            const auto [a, b] = flat_field_factors(again[z]);
+            const auto [a, b] = factors_of(again, m, z);
             std::vector<BalancePoint> curve;
             for (std::size_t i = 0; i < pictures.size(); ++i) {
                 const double l = a * again[z][i].left.mean, r = b * again[z][i].right.mean;
@@ -300,7 +418,7 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
         return readings;
     };
     std::vector<std::vector<std::optional<double>>> moved;
-    for (std::size_t m = 1; m < moves.size(); ++m) moved.push_back(moved_readings(by_move[m]));
+    for (std::size_t m = 1; m < moves.size(); ++m) moved.push_back(moved_readings(m));
 
     double lowest = pictures[0].knife_mm, highest = pictures[0].knife_mm;
     for (const SeriesPicture& p : pictures) {
@@ -327,7 +445,8 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
                 if (up && down) common2 += 0.25 * (*up - *down) * (*up - *down);
             }
             if (zone.fit.slope_per_mm != 0) {
-                const double shift = 0.5 * flat_field_ratio_uncertainty(measured[z]) / zone.fit.slope_per_mm;
+                const double ratio_sd = flat.empty() ? flat_field_ratio_uncertainty(measured[z]) : flat_ratio_sd[z];
+                const double shift = 0.5 * ratio_sd / zone.fit.slope_per_mm;
                 common2 += shift * shift;
             }
             zone.fit.standard_error_mm = std::sqrt(zone.fit.standard_error_mm * zone.fit.standard_error_mm + common2);

@@ -8,17 +8,23 @@
 //   behind a mask, one whose rim shows on one side only centred again with
 //   the radius of those that show both; the series' median disc for all
 //   when they agree within half a pixel, behind a mask fitted again in the
-//   series' brightest light)
+//   series' brightest light; a flat picture's disc, fitted to its whole
+//   rim, for all when it agrees with theirs)
 //   -> knife direction over the series
 //   (knife_direction, unless given) -> each zone's two openings and their
 //   robust means (openings)
-//   per zone:    the two sides flat-fielded over the series -> balance
+//   per zone:    the two sides flat-fielded -> balance
 //   B = (L - R) / (L + R) at each knife position -> the zero of a straight
 //   line near the crossing (balance_fit), or a message naming the side on
 //   which more pictures are needed -> the standard error widened by what
 //   the points of a zone share: the readings again with the discs moved
 //   along the cut and grown by their uncertainty, and the flat field's
 //   uncertainty through the balance's slope.
+//
+// The flat field: with a flat picture on the series' disc, each picture
+// is measured divided by it pixel by pixel; with one elsewhere, each
+// opening's light in it is that side's gain; without one, the gains are
+// those for which a zone's two openings share one light along the series.
 //
 // Knife positions are in mm and grow away from the mirror, as the
 // dialogue's readings do: a picture "inside" a zone's null was taken with
@@ -43,6 +49,11 @@ struct SeriesSetup {
     std::vector<double> zone_outer_mm;      // zone 1 from the centre, each from the last one's outer radius
     std::optional<double> knife_angle_deg;  // from vertical, counter-clockwise on the picture; found when absent
     Windows windows = Windows::automatic;
+    // A picture of the mirror lit whole, the knife withdrawn, taken as the
+    // series was (the camera, the mask and the exposure unchanged): each
+    // opening's light there is its gain, in place of the gains that the
+    // series' shared light gives.  None when null.
+    const GreyImage* flat = nullptr;
 };
 
 struct SeriesPicture {
@@ -71,9 +82,11 @@ struct SeriesReading {
 };
 
 struct SeriesError {
-    int picture = -1;  // index of the picture at fault, -1 for the series
+    int picture = -1;  // index of the picture at fault, -1 for the series, flat_picture for the flat one
     std::string why;
 };
+
+inline constexpr int flat_picture = -2;
 
 // The readings, or nullopt and the fault.  Needs at least three pictures,
 // a diameter and at least one zone radius.

@@ -3,7 +3,8 @@
 // against the surface's own readings (the knife offset at which the optics
 // library finds a zone's two +-20 degree openings equally bright in the
 // geometric model), and against the nulls of the model's own clean
-// pictures, which tell the light's part of an error from the reader's.
+// pictures, which tell the light's part of an error from the reader's;
+// without and with a flat picture (the knife withdrawn).
 // Each shadowgram is laid on a larger picture 10 % off its centre and
 // turned 5 degrees, then spoilt as a phone spoils it.
 #include <gtest/gtest.h>
@@ -112,12 +113,18 @@ struct Totals {
     // The nulls of the model's own pictures, before the phone spoils them,
     // against the surface's; and the readings against those nulls.
     std::vector<double> own_offsets, from_own;
-    int covered = 0;
+    // The same less each mirror's mean: readings have an arbitrary zero,
+    // and the reduction takes away a shift common to every zone.
+    std::vector<double> from_own_shifted;
+    int covered = 0, covered_own = 0;
 };
 
 enum class Model { geometric, diffraction, diffraction_behind_mask };
 
-void read_case(const MirrorCase& c, Model model, Totals& totals) {
+// With a flat picture (the knife withdrawn) or without.
+enum class Flat { none, taken };
+
+void read_case(const MirrorCase& c, Model model, Totals& totals, Flat flat = Flat::none) {
     const bool diffraction = model != Model::geometric, masked = model == Model::diffraction_behind_mask;
     const optics::Surface mirror(c.diameter_mm, 2 * c.focal_mm, c.conic);
     const double a = c.diameter_mm / 2;
@@ -174,11 +181,23 @@ void read_case(const MirrorCase& c, Model model, Totals& totals) {
     SeriesSetup setup;
     setup.diameter_mm = c.diameter_mm;
     setup.zone_outer_mm = outers;
+    GreyImage flat_image;
+    if (flat == Flat::taken) {
+        optics::Tester at = tester;
+        at.offset_mm = nulls.front() + 5 * spacing;
+        const optics::Knife withdrawn{-1e6};
+        const optics::GreyImage shadow = diffraction ? optics::diffraction_foucault_image(mirror, at, withdrawn, c.disc_px, c.disc_px, options)
+                                                     : optics::foucault_image(mirror, at, withdrawn, c.disc_px, c.disc_px);
+        flat_image = test::as_a_phone_takes_it(laid(shadow, width, height, cx, cy, 5 * std::numbers::pi / 180, diffraction ? 180 : 230), specks, 199);
+        setup.flat = &flat_image;
+    }
     SeriesError error;
     const auto reading = read_series(pictures, setup, error);
     ASSERT_TRUE(reading) << c.name << ": picture " << error.picture << ": " << error.why;
     EXPECT_EQ(reading->masked, masked) << c.name;
-    const char* kind = !diffraction ? "geometric  " : masked ? "mask       " : "diffraction";
+    const char* kind = !diffraction ? (flat == Flat::taken ? "geometric, flat  " : "geometric        ")
+                       : masked     ? (flat == Flat::taken ? "mask, flat       " : "mask             ")
+                                    : (flat == Flat::taken ? "diffraction, flat" : "diffraction      ");
     double sum2 = 0;
     for (const ZoneReading& z : reading->zones) {
         ASSERT_TRUE(z.fit.bracketed) << c.name << ": " << z.message;
@@ -190,15 +209,22 @@ void read_case(const MirrorCase& c, Model model, Totals& totals) {
         if (std::abs(e) <= z.fit.standard_error_mm) ++totals.covered;
         totals.own_offsets.push_back(own - nulls[static_cast<std::size_t>(z.zone - 1)]);
         totals.from_own.push_back(z.fit.reading_mm - own);
+        if (std::abs(z.fit.reading_mm - own) <= z.fit.standard_error_mm) ++totals.covered_own;
         std::printf("  %-20s %s zone %2d: error %+8.4f mm  SE %7.4f  the clean pictures' null %+8.4f\n", c.name, kind,
                     z.zone, e, z.fit.standard_error_mm, own - nulls[static_cast<std::size_t>(z.zone - 1)]);
     }
     std::printf("  %-20s %s: RMS error %.4f mm\n", c.name, kind, std::sqrt(sum2 / static_cast<double>(reading->zones.size())));
+    const std::size_t first = totals.from_own.size() - reading->zones.size();
+    double mean = 0;
+    for (std::size_t i = first; i < totals.from_own.size(); ++i) mean += totals.from_own[i];
+    mean /= static_cast<double>(reading->zones.size());
+    for (std::size_t i = first; i < totals.from_own.size(); ++i) totals.from_own_shifted.push_back(totals.from_own[i] - mean);
 }
 
 struct Summary {
     double rms = 0, coverage = 0, inner_mean = 0;
-    double own_rms = 0, own_inner_mean = 0, own_largest = 0, from_own_rms = 0;
+    double own_rms = 0, own_inner_mean = 0, own_largest = 0, from_own_rms = 0, from_own_shifted_rms = 0,
+           own_coverage = 0;
 };
 
 double rms_of(const std::vector<double>& values) {
@@ -228,12 +254,17 @@ Summary summary_of(const Totals& t, const char* kind) {
     s.own_inner_mean = inner_mean_of(t, t.own_offsets);
     for (const double v : t.own_offsets) s.own_largest = std::max(s.own_largest, std::abs(v));
     s.from_own_rms = rms_of(t.from_own);
+    s.from_own_shifted_rms = rms_of(t.from_own_shifted);
+    s.own_coverage = static_cast<double>(t.covered_own) / static_cast<double>(t.errors.size());
     std::printf("%s: RMS error %.4f mm over %zu zones; mean error of the zones inside half the radius %+.4f mm; "
                 "the SE covers the error in %.0f %% of zones\n",
                 kind, s.rms, t.errors.size(), s.inner_mean, 100 * s.coverage);
     std::printf("%s: the clean pictures' nulls stand off the surface's by %.4f mm RMS (at most %.4f, %+.4f mm on the "
                 "mean inside half the radius); the readings stand off those nulls by %.4f mm RMS\n",
                 kind, s.own_rms, s.own_largest, s.own_inner_mean, s.from_own_rms);
+    std::printf("%s: against those nulls, %.4f mm RMS less each mirror's mean difference; the SE covers the "
+                "difference in %.0f %% of zones\n",
+                kind, s.from_own_shifted_rms, 100 * s.own_coverage);
     return s;
 }
 
@@ -259,52 +290,68 @@ TEST(OpticsSeriesAccuracy, GeometricShadowgramsOfFiveMirrors) {
     EXPECT_LE(s.own_largest, 0.002);
 }
 
-// The diffraction model costs a quarter of a second a picture, some 70 s
-// for the five series.  The diffracted rim rings up to 1.3 times the lit
-// level, so a fully lit point is 180 levels here, below the 8 bits' top.
-// Not met: over the 35 zones the RMS error is 0.081 mm, the zones inside
-// half the radius read +0.057 mm on the mean, and the standard errors
-// cover 34 % of the errors; by mirror from f/8 to f/3.5, 0.161, 0.091,
-// 0.066, 0.054 and 0.037 mm RMS, the outer zone short by about 0.03 mm
-// times the focal ratio.
-//
-// Most of it is the reader's, not the light's.  The clean pictures' own
-// nulls (before the phone spoils them) stand off the surface's by 0.030 mm
-// RMS, +0.003 mm on the mean inside half the radius, and by more than
-// 0.02 mm only on the slowest mirror and in some outer zones; the readings
-// stand off those nulls by 0.061 mm RMS.  What moves them is the flat
-// field: it takes each zone's two factors from the two openings sharing
-// one light along the series, which the geometric light does and the
-// diffracted light does not (near its null a zone's light spreads into its
-// neighbours' openings, and off the rim).  On the clean pictures alone the
-// ratio of a zone's two factors lies between 0.66 and 1.66 on the f/8, and
-// moves its nulls by about as much as its readings are off.  The series cannot tell that
-// change from a sensor's unequal gains (dust, vignetting) without a
-// picture of the fully lit mirror.  Run with --gtest_also_run_disabled_tests.
+// A flat picture (the knife withdrawn) in place of the series' shared
+// light: the geometric series read as well with it.
+TEST(OpticsSeriesAccuracy, GeometricShadowgramsOfFiveMirrorsWithAFlatPicture) {
+    Totals totals;
+#if defined(__SANITIZE_ADDRESS__)
+    read_case(five[0], Model::geometric, totals, Flat::taken);
+    GTEST_SKIP() << "the figure is checked in the optimised build";
+#endif
+    for (const MirrorCase& c : five) read_case(c, Model::geometric, totals, Flat::taken);
+    const Summary s = summary_of(totals, "optics library, geometric model, virtual windows, a flat picture");
+    EXPECT_LE(s.rms, 0.005);
+    EXPECT_GE(s.coverage, 0.55);
+    EXPECT_LE(s.coverage, 0.80);
+}
+
+// The diffracted light is not shared by a zone's two openings along the
+// series (near its null a zone's light spreads into its neighbours'
+// openings, and off the rim), so the gains come from a flat picture.  With
+// it the slowest mirror, whose nulls diffraction moves most, reads the
+// nulls of the model's own clean pictures.  The diffraction model costs a
+// quarter of a second a picture.
+TEST(OpticsSeriesAccuracy, DiffractedShadowgramsWithAFlatPictureReadTheModelsOwnNulls) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the diffraction model is checked in the optimised build";
+#endif
+    Totals totals;
+    read_case(five[0], Model::diffraction, totals, Flat::taken);
+    const Summary s = summary_of(totals, "optics library, diffraction model, 150 mm f/8, a flat picture");
+    EXPECT_LE(s.from_own_rms, 0.01);
+}
+
+// The five mirrors diffracted, each with a flat picture; some 50 s.  Not
+// met against the surface's readings: over the 35 zones 0.032 mm RMS, by
+// mirror from f/8 to f/3.5 0.076, 0.035, 0.018, 0.014 and 0.008 mm (without
+// the flat picture 0.081 mm, 0.161 on the f/8).  It is the light's: the
+// clean pictures' own nulls stand off the surface's by 0.030 mm RMS, by
+// up to 0.136 mm in the f/8's outer zone and +0.003 mm on the mean inside
+// half the radius.  The readings stand off those nulls by 0.011 mm RMS (as
+// much less each mirror's mean difference), most in the outer zones, where
+// the diffracted rim's light falls differently on the reader's rings than
+// on the clean pictures' pixels, and where a straight line through a
+// lopsided curve misses its zero.  Run with --gtest_also_run_disabled_tests.
 TEST(OpticsSeriesAccuracy, DISABLED_DiffractedShadowgramsOfFiveMirrors) {
     Totals totals;
-    for (const MirrorCase& c : five) read_case(c, Model::diffraction, totals);
-    const Summary s = summary_of(totals, "optics library, diffraction model, virtual windows");
+    for (const MirrorCase& c : five) read_case(c, Model::diffraction, totals, Flat::taken);
+    const Summary s = summary_of(totals, "optics library, diffraction model, virtual windows, a flat picture");
     EXPECT_LE(s.rms, 0.01);
 }
 
 // The same series with a Couder mask held against the glass, in the
 // diffraction model's pupil: the knife sees only the light of the windows.
-// Not met either.  The knife's diffraction also lights the edges of a
-// dark window (its rim and its sides); the picture of the 150 mm f/8
-// nearest the mirror shows its rim clearly through one lit window only,
-// whose straight sides are longer than its arc, and its disc is found from
-// the centre the edges' gradients point at.  The five read, per mirror from
-// f/8 to f/3.5, 0.170, 0.096, 0.079, 0.053 and 0.039 mm RMS; over the 35
-// zones 0.086 mm RMS, +0.074 mm on the mean inside half the radius, the
-// standard errors covering 26 % of the errors.  Their clean pictures'
-// nulls stand off the surface's by 0.029 mm RMS (+0.008 mm on the mean
-// inside half the radius) and the readings off those by 0.065 mm RMS: the
-// flat field again, as above.
+// Not met either: 0.034 mm RMS over the 35 zones (0.075, 0.034, 0.020,
+// 0.023 and 0.011 mm by mirror; 0.086 without the flat picture).  The
+// clean pictures' nulls stand off the surface's by 0.029 mm RMS (+0.008 mm
+// inside half the radius) and the readings off those by 0.015 mm RMS,
+// 0.012 less each mirror's mean difference: the reader measures a window
+// away from its sides, where the knife's diffraction lights a dark
+// window's edges.
 TEST(OpticsSeriesAccuracy, DISABLED_DiffractedShadowgramsOfFiveMirrorsBehindAMask) {
     Totals totals;
-    for (const MirrorCase& c : five) read_case(c, Model::diffraction_behind_mask, totals);
-    const Summary s = summary_of(totals, "optics library, diffraction model, Couder mask");
+    for (const MirrorCase& c : five) read_case(c, Model::diffraction_behind_mask, totals, Flat::taken);
+    const Summary s = summary_of(totals, "optics library, diffraction model, Couder mask, a flat picture");
     EXPECT_LE(s.rms, 0.01);
 }
 

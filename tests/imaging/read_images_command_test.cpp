@@ -70,6 +70,18 @@ protected:
             write_bytes(root_ / name, imaging::test::phone_jpeg(imaging::test::render(mirror, camera, d), specks, 40 + i));
             files.push_back((root_ / name).string());
         }
+        // The flat picture: the knife withdrawn, every point lit whole (a
+        // slit so wide that each ray passes half of it, at twice the light).
+        imaging::test::Mirror open = mirror;
+        open.slit_mm = 1e9;
+        imaging::test::Camera lit = camera;
+        lit.lit = 2 * camera.lit;
+        write_bytes(root_ / "flat.jpg", imaging::test::phone_jpeg(imaging::test::render(open, lit, 0), specks, 39));
+        // The same cropped otherwise, as a photo opened later may be.
+        lit.width_px -= 24;
+        lit.centre_x_px -= 16;
+        lit.height_px -= 10;
+        write_bytes(root_ / "flat-cropped.jpg", imaging::test::phone_jpeg(imaging::test::render(open, lit, 0), {}, 38));
         // The micrometer reads 5 mm at the paraxial centre of curvature.
         start_mm += 5;
     }
@@ -132,6 +144,41 @@ TEST_F(ReadImages, PhonePicturesGiveReadingsThatASessionReducesAndTheReportShows
     EXPECT_NE(out.find("zone 5 (66.0-75.0 mm)"), std::string::npos) << out;
 }
 
+// The flat picture, from --flat or from the series file, sets the gains;
+// the readings stay the zones' own.
+TEST_F(ReadImages, AFlatPictureFromTheOptionOrTheSeriesFileGivesTheSameReadings) {
+    std::string out, err;
+    ASSERT_EQ(run_binary(command({"--json", "--flat", (root_ / "flat.jpg").string()}), root_, out, err), 0) << err;
+    const auto json = nlohmann::json::parse(out);
+    EXPECT_EQ(json["flat"], (root_ / "flat.jpg").string());
+    ASSERT_EQ(json["pictures"].size(), 15u);
+    std::string rows = "file,knife_mm\nflat.jpg,flat\n";
+    for (std::size_t k = 0; k < 5; ++k) {
+        const auto& zone = json["zones"][k];
+        ASSERT_TRUE(zone["reading_mm"].is_number()) << zone.dump();
+        EXPECT_NEAR(zone["reading_mm"].get<double>(), truth[k], 0.01) << "zone " << k + 1;
+    }
+    // A flat picture of another crop gives each opening's gain from its own
+    // disc.
+    ASSERT_EQ(run_binary(command({"--json", "--flat", (root_ / "flat-cropped.jpg").string()}), root_, out, err), 0) << err;
+    const auto cropped = nlohmann::json::parse(out);
+    for (std::size_t k = 0; k < 5; ++k)
+        EXPECT_NEAR(cropped["zones"][k]["reading_mm"].get<double>(), truth[k], 0.01) << "zone " << k + 1;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        rows += std::filesystem::path(files[i]).filename().string() + "," + std::to_string(start_mm + static_cast<double>(i) * step_mm) + "\n";
+    write_file(root_ / "series.csv", rows);
+    ASSERT_EQ(run_binary({"read-images", "--series", (root_ / "series.csv").string(), "--zones", "29,43,55,66,75",
+                          "--diameter", "150", "--json"},
+                         root_, out, err),
+              0)
+        << err;
+    const auto listed = nlohmann::json::parse(out);
+    EXPECT_EQ(listed["flat"], (root_ / "flat.jpg").string());
+    for (std::size_t k = 0; k < 5; ++k)
+        EXPECT_NEAR(listed["zones"][k]["reading_mm"].get<double>(), json["zones"][k]["reading_mm"].get<double>(), 1e-5)
+            << "zone " << k + 1;
+}
+
 TEST_F(ReadImages, BadInputIsNamedInOneLineAndNothingIsWritten) {
     write_file(root_ / "notes.jpg", "these are my notes, not a picture\n");
     const std::string whole = contents(files[3]);
@@ -140,6 +187,7 @@ TEST_F(ReadImages, BadInputIsNamedInOneLineAndNothingIsWritten) {
     write_bytes(root_ / "grey.jpg", imaging::test::jpeg_bytes(std::vector<std::uint8_t>(400 * 300, 90), 400, 300, 75));
     write_file(root_ / "series.csv", "file,knife_mm\nshot00.jpg,1.0\nshot01.jpg,1.1mm\nshot02.jpg,1.2\n");
     write_file(root_ / "short.csv", "shot00.jpg,1.0\nshot01.jpg,1.1\n");
+    write_file(root_ / "flat.csv", "shot00.jpg,1.0\nshot01.jpg,1.1\nshot02.jpg,1.2\nflat.jpg,flat\n");
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -162,6 +210,14 @@ TEST_F(ReadImages, BadInputIsNamedInOneLineAndNothingIsWritten) {
          {"read-images", "--series", (root_ / "short.csv").string(), "--zones", "29,43,55,66,75", "--diameter", "150",
           "--keys", (root_ / "out.keys").string()},
          "at least three pictures"},
+        {"a flat picture without a disc", command({"--keys", (root_ / "out.keys").string(), "--flat", (root_ / "grey.jpg").string()}),
+         "grey.jpg: the flat picture: no disc found"},
+        {"a flat picture with the knife in the beam", command({"--keys", (root_ / "out.keys").string(), "--flat", files[0]}),
+         "shot00.jpg: the flat picture: zone"},
+        {"a flat picture twice",
+         {"read-images", "--series", (root_ / "flat.csv").string(), "--flat", (root_ / "flat.jpg").string(), "--zones",
+          "29,43,55,66,75", "--diameter", "150", "--keys", (root_ / "out.keys").string()},
+         "--flat is given and the series file"},
         {"a knife that is no number",
          {"read-images", "--knife", "0:x", "--zones", "29", "--diameter", "150", files[0], files[1], files[2]},
          "--knife takes START:STEP"},

@@ -19,6 +19,17 @@ TEST(SeriesList, ReadsRowsOfFileAndPosition) {
     EXPECT_DOUBLE_EQ((*rows)[2].knife_mm, 0.2);
 }
 
+TEST(SeriesList, ARowOfFlatNamesTheFlatPicture) {
+    ListError error;
+    const auto rows = read_series_list("a.jpg,1\nlit whole.jpg,flat\nb.jpg,2\n", error);
+    ASSERT_TRUE(rows) << error.why;
+    ASSERT_EQ(rows->size(), 3u);
+    EXPECT_FALSE((*rows)[0].flat);
+    EXPECT_TRUE((*rows)[1].flat);
+    EXPECT_EQ((*rows)[1].file, "lit whole.jpg");
+    EXPECT_FALSE((*rows)[2].flat);
+}
+
 TEST(SeriesList, NamesTheLineOfARowThatIsNotOne) {
     struct Case {
         const char* text;
@@ -26,7 +37,8 @@ TEST(SeriesList, NamesTheLineOfARowThatIsNotOne) {
     };
     const Case cases[] = {{"a.jpg,1\nb.jpg\n", 2},       {"a.jpg,1\nb.jpg,1,5mm\n", 2}, {",1\n", 1},
                           {"a.jpg,nan\n", 1},           {"a.jpg,inf\n", 1},            {"a.jpg,1,2\nb.jpg,\n", 2},
-                          {"file,knife_mm\na.jpg,0x1\n", 2}, {"a.jpg,1 2\n", 1}};
+                          {"file,knife_mm\na.jpg,0x1\n", 2}, {"a.jpg,1 2\n", 1},
+                          {"a.jpg,flat\nb.jpg,1\nc.jpg,flat\n", 3}, {"a.jpg,Flat\n", 1}};
     for (const Case& c : cases) {
         ListError error;
         EXPECT_FALSE(read_series_list(c.text, error)) << c.text;
