@@ -4,13 +4,16 @@
 // over it; at each knife position the user types the position (on the key
 // pad or the keyboard) and taps "Record", which keeps the frame with it.
 // Photos taken earlier can be opened instead, at a first position and a
-// step in the order of their names.  From three pictures on, each zone's
-// reading and its standard error stand in the table as soon as the
-// pictures bracket its null; "Type readings" types them into the reading
-// prompts of the program as the key pad does, one line a zone, so that the
-// session keeps keys only.  The mirror's diameter and zones come from the
-// running session as the program replays it, from the last test the page
-// has reduced, or are typed in the panel.
+// step in the order of their names.  A flat picture, the mirror lit whole
+// with the knife withdrawn ("Record flat", or a photo opened as one), sets
+// each opening's gain in place of the series' own; the panel says that it
+// holds one, and "Forget flat" or "Start again" drops it.  From three
+// pictures on, each zone's reading and its standard error stand in the
+// table as soon as the pictures bracket its null; "Type readings" types
+// them into the reading prompts of the program as the key pad does, one
+// line a zone, so that the session keeps keys only.  The mirror's diameter
+// and zones come from the running session as the program replays it, from
+// the last test the page has reduced, or are typed in the panel.
 //
 // The page turns each frame into 8-bit grey; the program's imaging
 // library (Module._knifeedge_camera_*, as read-images uses it) does the
@@ -47,10 +50,14 @@
     '<p><button type="button" id="camera-start">Start camera</button> ' +
     '<label class="camera-file">Open photos\u2026<input type="file" id="camera-photos" accept="image/*" multiple></label> ' +
     '<label>first at, mm <input id="camera-photos-start" inputmode="decimal" size="6"></label> ' +
-    '<label>step, mm <input id="camera-photos-step" inputmode="decimal" size="6"></label></p>' +
+    '<label>step, mm <input id="camera-photos-step" inputmode="decimal" size="6"></label> ' +
+    '<label class="camera-file">Open flat photo\u2026<input type="file" id="camera-flat-photo" accept="image/*"></label></p>' +
     '<p><label>Knife position, mm <input id="camera-knife" inputmode="decimal" size="8"></label> ' +
     '<button type="button" id="camera-record">Record</button> ' +
     '<button type="button" id="camera-forget">Start again</button></p>' +
+    '<p><button type="button" id="camera-record-flat">Record flat</button> ' +
+    '<button type="button" id="camera-forget-flat" hidden>Forget flat</button> ' +
+    '<span id="camera-flat-state">no flat picture</span></p>' +
     '<table id="camera-readings"><caption>Readings from <span id="camera-count">0</span> pictures</caption>' +
     '<thead><tr><th scope="col">Zone</th><th scope="col">Reading, mm</th><th scope="col">SE, mm</th></tr></thead>' +
     '<tbody></tbody></table>' +
@@ -74,6 +81,13 @@
   }
   function tell(text) { note.textContent = text; }
   function count(n) { panel.dataset.pictures = String(n); $('camera-count').textContent = String(n); }
+  // Whether the program holds a flat picture, and from where.
+  function flatHeld(text) {
+    if (text) panel.dataset.flat = 'held';
+    else delete panel.dataset.flat;
+    $('camera-flat-state').textContent = text || 'no flat picture';
+    $('camera-forget-flat').hidden = !text;
+  }
 
   // A number as typed: "," taken for ".", nothing else around it.
   function typedNumber(text) {
@@ -141,6 +155,11 @@
     if (n) count(n);
     return n;
   }
+  function keepFlat(source, width, height) {
+    return withGrey(source, width, height, Math.max(width, height) > 4096 ? 4096 : 0, function (p, w, h) {
+      return module()._knifeedge_camera_flat(p, w, h);
+    });
+  }
 
   function cell(row, text) { const td = document.createElement('td'); td.textContent = text; row.appendChild(td); }
 
@@ -162,7 +181,9 @@
     const result = m.knifeedge.cameraReading;
     panel.dataset.read = String((Number(panel.dataset.read) || 0) + 1);
     if (!result.ok) {
-      tell((result.picture >= 0 ? 'Picture ' + (result.picture + 1) + ': ' : '') + result.why + '.');
+      const which = result.picture >= 0 ? 'Picture ' + (result.picture + 1) + ': '
+        : result.picture === -2 ? 'The flat picture: ' : '';
+      tell(which + result.why + '.');
       return;
     }
     reading = result;
@@ -193,6 +214,14 @@
     if (!stream || !video.videoWidth) { tell('Start the camera first.'); return; }
     if (!keep(video, video.videoWidth, video.videoHeight, knife_mm)) { tell('The frame could not be kept.'); return; }
     knife.value = '';
+    readSeries();
+  }
+  // The current frame as the flat picture: no knife position for it.
+  function recordFlat() {
+    if (!module()) { tell('The program is still loading.'); return; }
+    if (!stream || !video.videoWidth) { tell('Start the camera first.'); return; }
+    if (!keepFlat(video, video.videoWidth, video.videoHeight)) { tell('The frame could not be kept.'); return; }
+    flatHeld('flat picture recorded');
     readSeries();
   }
 
@@ -299,6 +328,21 @@
     readSeries();
     panel.dataset.opened = String((Number(panel.dataset.opened) || 0) + sorted.length);
   }
+  async function openFlatPhoto(file) {
+    if (!module()) { tell('The program is still loading.'); return; }
+    let bitmap;
+    try {
+      bitmap = await createImageBitmap(file);
+    } catch (e) {
+      tell(file.name + ': not a picture this browser can open.');
+      return;
+    }
+    const kept = keepFlat(bitmap, bitmap.width, bitmap.height);
+    bitmap.close();
+    if (!kept) { tell(file.name + ': the picture could not be kept.'); return; }
+    flatHeld('flat picture: ' + file.name);
+    readSeries();
+  }
 
   // The readings into the reading prompts: each as three decimals and
   // Enter, as keydown events of the page, which the key pad sends too;
@@ -369,7 +413,20 @@
     const m = module();
     if (m) m._knifeedge_camera_clear();
     count(0);
+    flatHeld('');
     readSeries();
+  });
+  $('camera-record-flat').addEventListener('click', recordFlat);
+  $('camera-forget-flat').addEventListener('click', function () {
+    const m = module();
+    if (m) m._knifeedge_camera_forget_flat();
+    flatHeld('');
+    readSeries();
+  });
+  $('camera-flat-photo').addEventListener('change', function (e) {
+    const file = e.target.files[0];
+    if (!file) return;
+    openFlatPhoto(file).finally(function () { e.target.value = ''; });
   });
   $('camera-type').addEventListener('click', typeReadings);
   $('camera-photos').addEventListener('change', function (e) {

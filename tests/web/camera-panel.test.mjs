@@ -10,7 +10,11 @@
 // reading prompts: the session holds them as key lines and the reduction
 // takes them.  Opening the same pictures as photos reads the same.  The
 // panel takes the mirror from the program once its data are typed (none
-// halfway through them), and keys typed in the panel stay there.
+// halfway through them), and keys typed in the panel stay there.  A flat
+// picture (the simulator's knife withdrawn past the light) opened as a
+// photo or recorded from the camera after the series gives the readings
+// of `read-images --flat`; a knife picture recorded as the flat one is
+// named as the flat picture at fault, and forgetting it reads as before.
 //
 // KNIFEEDGE_PAGE_URL is the served page, KNIFEEDGE_BINARY the native
 // program (scripts/web-test.sh sets both).
@@ -53,10 +57,45 @@ test('the Camera panel reads a series from the camera and from photos as read-im
     run(['simulate', '--foucault', (start_mm + step_mm * i).toFixed(3), '--size', String(side_px), '-o', name, 'surface.csv']);
     pictures.push(path.join(folder.dir, name));
   }
-  const expected = JSON.parse(run(['read-images', '--knife', start_mm + ':' + step_mm, '--mirror', 'surface.csv', '--json',
-                                   ...pictures.map((p) => path.basename(p))])).zones;
+  const readImages = (more) => JSON.parse(run(['read-images', '--knife', start_mm + ':' + step_mm, '--mirror', 'surface.csv',
+                                              '--json', ...more, ...pictures.map((p) => path.basename(p))]));
+  const expected = readImages([]).zones;
   assert.equal(expected.length, zones.length);
   for (const z of expected) assert.ok(z.reading_mm !== null && z.standard_error_mm > 0, `read-images: ${JSON.stringify(z)}`);
+  // The flat picture: the knife's edge at the light's far side, where it
+  // covers none of it (the light's half width comes from the command's
+  // refusal of an edge past it).  A lit disc: every point well inside the
+  // rim at the one lit level, every point well outside it black.
+  const flatAt = (start_mm + step_mm * 7).toFixed(3);
+  let refusal = '';
+  try {
+    execFileSync(binary, ['simulate', '--foucault', flatAt + ':-1000', '--size', String(side_px), '-o', 'none.png', 'surface.csv'],
+                 { cwd: folder.dir, encoding: 'utf8', stdio: 'pipe' });
+  } catch (e) { refusal = String(e.stderr); }
+  const light = refusal.match(/in the knife plane, -([0-9.]+) to \+([0-9.]+) mm/);
+  assert.ok(light, `simulate's refusal: ${refusal}`);
+  const flatName = 'flat.png';
+  run(['simulate', '--foucault', flatAt + ':-' + (Number(light[1]) - 0.0005).toFixed(4), '--size', String(side_px), '-o',
+       flatName, 'surface.csv']);
+  const flatPicture = path.join(folder.dir, flatName);
+  {
+    const { data, width } = PNG.sync.read(fs.readFileSync(flatPicture));
+    const centre = (width - 1) / 2;
+    let lit = null, dark = 0;
+    for (let y = 0; y < width; ++y)
+      for (let x = 0; x < width; ++x) {
+        const r = Math.hypot(x - centre, y - centre) / (width / 2), grey = data[4 * (y * width + x)];
+        if (r < 0.97) {
+          lit ??= grey;
+          assert.ok(grey === lit && grey > 100, `flat picture at ${x}, ${y}: ${grey}, the disc ${lit}`);
+        } else if (r > 1.03) dark = Math.max(dark, grey);
+      }
+    assert.equal(dark, 0, 'the flat picture outside its disc');
+  }
+  const withFlat = readImages(['--flat', flatName]);
+  assert.equal(withFlat.flat, flatName);
+  for (const z of withFlat.zones)
+    assert.ok(z.reading_mm !== null && z.standard_error_mm > 0, `read-images --flat: ${JSON.stringify(z)}`);
   // Two pictures in a row differ by this much at least (mean absolute
   // difference of grey levels): a frame nearer its picture than a third of
   // it is that picture and not the last one.
@@ -155,10 +194,15 @@ test('the Camera panel reads a series from the camera and from photos as read-im
   const tableRows = () => page.$$eval('#camera-readings tbody tr', (rows) => rows.map((r) => Array.from(r.cells, (c) => c.textContent)));
   const panelReading = () => page.evaluate(() => window.Module.knifeedge.cameraReading);
   let firstBracketed = null;
-  for (let i = 0; i < positions; ++i) {
-    const url = 'data:image/png;base64,' + fs.readFileSync(pictures[i]).toString('base64');
+  const showOnCamera = async (file) => {
+    const url = 'data:image/png;base64,' + fs.readFileSync(file).toString('base64');
     await page.evaluate((u) => window.fakeCamera.show(u), url);
     await page.waitForFunction((limit) => window.fakeCamera.shownApart() < limit, apart / 3, { timeout: 10000 });
+  };
+  const picturesHeld = (n) => page.waitForFunction((k) => document.getElementById('camera-panel').dataset.pictures === String(k),
+                                                   n, { timeout: 10000 });
+  for (let i = 0; i < positions; ++i) {
+    await showOnCamera(pictures[i]);
     const knife = (start_mm + step_mm * i).toFixed(2);
     if (i === 0) {
       // On the key pad, after a tap on the field.
@@ -170,8 +214,7 @@ test('the Camera panel reads a series from the camera and from photos as read-im
       await page.fill('#camera-knife', knife);
     }
     await page.click('#camera-record');
-    await page.waitForFunction((n) => document.getElementById('camera-panel').dataset.pictures === String(n), i + 1,
-                               { timeout: 10000 });
+    await picturesHeld(i + 1);
     if (i >= 2) {
       const rows = await tableRows();
       assert.equal(rows.length, zones.length);
@@ -188,12 +231,12 @@ test('the Camera panel reads a series from the camera and from photos as read-im
   const disc = await page.evaluate(() => window.Module.knifeedge.cameraDisc);
   assert.ok(disc.found && Math.abs(disc.r - side_px / 2) < 4, `overlay disc ${JSON.stringify(disc)}`);
 
-  const compare = (reading, how) => {
+  const compare = (reading, how, native = expected) => {
     assert.equal(reading.ok, true, how + ': ' + JSON.stringify(reading));
     t.diagnostic(how + ' - read-images, mm (its SE): ' + reading.zones.map((z, i) =>
-      (z.reading - expected[i].reading_mm).toFixed(5) + ' (' + expected[i].standard_error_mm.toFixed(5) + ')').join(', '));
+      (z.reading - native[i].reading_mm).toFixed(5) + ' (' + native[i].standard_error_mm.toFixed(5) + ')').join(', '));
     reading.zones.forEach((z, i) => {
-      const e = expected[i];
+      const e = native[i];
       assert.equal(z.bracketed, true, `${how}: zone ${z.zone}: ${z.message}`);
       assert.ok(Math.abs(z.reading - e.reading_mm) <= e.standard_error_mm,
                 `${how}: zone ${z.zone}: ${z.reading} mm against read-images' ${e.reading_mm} +- ${e.standard_error_mm}`);
@@ -243,5 +286,56 @@ test('the Camera panel reads a series from the camera and from photos as read-im
   await page.waitForFunction(() => document.getElementById('camera-note').textContent.startsWith('notes.txt: '), null,
                              { timeout: 10000 });
   assert.equal(await page.evaluate(() => document.getElementById('camera-panel').dataset.pictures), String(positions));
+
+  // The flat photo beside them: the readings of read-images --flat, to the
+  // same pixels.
+  const flatState = () => page.textContent('#camera-flat-state');
+  assert.equal(await flatState(), 'no flat picture');
+  assert.equal(fromPhotos.flat, false);
+  await page.setInputFiles('#camera-flat-photo', flatPicture);
+  await page.waitForFunction(() => document.getElementById('camera-panel').dataset.flat === 'held', null, { timeout: 10000 });
+  await page.waitForFunction(() => window.Module.knifeedge.cameraReading.flat === true, null, { timeout: 10000 });
+  assert.equal(await flatState(), 'flat picture: ' + flatName);
+  const flatPhotos = await panelReading();
+  compare(flatPhotos, 'photos, flat photo', withFlat.zones);
+  flatPhotos.zones.forEach((z, i) => assert.ok(Math.abs(z.reading - withFlat.zones[i].reading_mm) < 1e-6,
+                                               `flat photo: zone ${z.zone}: ${z.reading} against ${withFlat.zones[i].reading_mm}`));
+  // "Start again" forgets the flat picture with the series.
+  await page.click('#camera-forget');
+  assert.equal(await flatState(), 'no flat picture');
+  assert.equal(await page.evaluate(() => document.getElementById('camera-panel').dataset.flat), undefined);
+
+  // From the camera: the series, read with its own gains (no flat kept
+  // from before), then the flat frame, with no knife position for it.
+  for (let i = 0; i < positions; ++i) {
+    await showOnCamera(pictures[i]);
+    await page.fill('#camera-knife', (start_mm + step_mm * i).toFixed(2));
+    await page.click('#camera-record');
+    await picturesHeld(i + 1);
+  }
+  compare(await panelReading(), 'camera again');
+  assert.equal((await panelReading()).flat, false);
+  await showOnCamera(flatPicture);
+  await page.click('#camera-record-flat');
+  assert.equal(await flatState(), 'flat picture recorded');
+  const flatCamera = await panelReading();
+  assert.equal(flatCamera.flat, true);
+  compare(flatCamera, 'camera, flat frame', withFlat.zones);
+
+  // A knife picture recorded as the flat one: one line that names the flat
+  // picture, and no readings.
+  await showOnCamera(pictures[7]);
+  await page.click('#camera-record-flat');
+  await page.waitForFunction(() => window.Module.knifeedge.cameraReading.ok === false, null, { timeout: 10000 });
+  assert.equal((await panelReading()).picture, -2);
+  const fault = await page.textContent('#camera-note');
+  assert.match(fault, /^The flat picture: [^\n]+\.$/);
+  assert.deepEqual(await tableRows(), []);
+  // Forgotten, the series reads again with its own gains.
+  await page.click('#camera-forget-flat');
+  assert.equal(await flatState(), 'no flat picture');
+  const unflat = await panelReading();
+  assert.equal(unflat.flat, false);
+  compare(unflat, 'camera, flat forgotten');
   assert.deepEqual(errors, []);
 });

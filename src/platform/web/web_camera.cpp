@@ -1,11 +1,12 @@
 // The Camera panel's reader in the page: 8-bit grey frames of the camera
 // or of opened photos in (the page turns their colour into grey), each
-// with the knife position the user typed; the series kept here, each frame
-// taken to linear light and shrunk as the read-images command shrinks a
-// decoded picture; the imaging library's readings out as JSON in
-// Module.knifeedge.cameraReading, and the disc of a single frame, for the
-// panel's overlay, in Module.knifeedge.cameraDisc.  The mirror's diameter
-// and zones may come from the results the page keeps
+// with the knife position the user typed, and at most one flat frame (the
+// mirror lit whole, the knife withdrawn) beside them; the series and the
+// flat kept here, each frame taken to linear light and shrunk as the
+// read-images command shrinks a decoded picture; the imaging library's
+// readings out as JSON in Module.knifeedge.cameraReading, and the disc of
+// a single frame, for the panel's overlay, in Module.knifeedge.cameraDisc.
+// The mirror's diameter and zones may come from the results the page keeps
 // (Module.knifeedge.cameraFiles, as { name, csv }): the last test of the
 // last file, in Module.knifeedge.cameraMirror.  A throw would stop the
 // page's program, so every value is checked before it goes to a library.
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,12 @@ std::vector<Kept>& series() {
     return kept;
 }
 
+// The flat frame, when one is kept.
+std::optional<imaging::GreyImage>& flat_frame() {
+    static std::optional<imaging::GreyImage> kept;
+    return kept;
+}
+
 bool frame_size_ok(int width, int height) {
     return width >= min_side_px && height >= min_side_px && width <= max_side_px && height <= max_side_px;
 }
@@ -79,8 +87,24 @@ std::string disc_json(const imaging::Disc& d) {
 }  // namespace
 }  // namespace knifeedge
 
-// Forgets the series.
-extern "C" EMSCRIPTEN_KEEPALIVE void knifeedge_camera_clear() { knifeedge::series().clear(); }
+// Forgets the series and the flat frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void knifeedge_camera_clear() {
+    knifeedge::series().clear();
+    knifeedge::flat_frame().reset();
+}
+
+// Keeps one frame (width x height 8-bit grey, row by row) of the mirror
+// lit whole, the knife withdrawn, as the flat frame, in place of the one
+// kept before; 1, or 0 when the frame is refused (the one before kept).
+extern "C" EMSCRIPTEN_KEEPALIVE int knifeedge_camera_flat(const std::uint8_t* grey, int width, int height) {
+    using namespace knifeedge;
+    if (grey == nullptr || !frame_size_ok(width, height)) return 0;
+    flat_frame() = linear_frame(grey, width, height);
+    return 1;
+}
+
+// Forgets the flat frame; the series stays.
+extern "C" EMSCRIPTEN_KEEPALIVE void knifeedge_camera_forget_flat() { knifeedge::flat_frame().reset(); }
 
 // Keeps one frame (width x height 8-bit grey, row by row) taken with the
 // knife at knife_mm; the series' length, or 0 when the frame is refused.
@@ -122,11 +146,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int knifeedge_camera_disc(const std::uint8_t* gr
 }
 
 // The series read for a mirror of diameter_mm with `zones` outer radii
-// (zone 1 first).  Module.knifeedge.cameraReading is
-// { ok: true, cut, masked, pictures: [{ x, y, r }], zones: [{ zone, inner,
-// outer, bracketed, reading, se, message, curve: [[knife_mm, balance],
-// ...] }] } (discs in the pixels of the frames as kept, shrunk), or
-// { ok: false, picture, why }.  1 or 0.
+// (zone 1 first), with the flat frame's gains when one is kept.
+// Module.knifeedge.cameraReading is { ok: true, cut, masked, flat,
+// pictures: [{ x, y, r }], zones: [{ zone, inner, outer, bracketed,
+// reading, se, message, curve: [[knife_mm, balance], ...] }] } (discs in
+// the pixels of the frames as kept, shrunk; flat true when the flat frame
+// set the gains), or { ok: false, picture, why } (picture from 0, -1 for
+// the series as a whole, -2 for the flat frame).  1 or 0.
 extern "C" EMSCRIPTEN_KEEPALIVE int knifeedge_camera_read(double diameter_mm, const double* zone_outer_mm, int zones) {
     using namespace knifeedge;
     imaging::SeriesSetup setup;
@@ -151,6 +177,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int knifeedge_camera_read(double diameter_mm, co
     }
     std::vector<imaging::SeriesPicture> pictures;
     for (const Kept& k : series()) pictures.push_back({&k.image, k.knife_mm});
+    if (flat_frame()) setup.flat = &*flat_frame();
     imaging::SeriesError error;
     const auto reading = imaging::read_series(pictures, setup, error);
     if (!reading) {
@@ -159,7 +186,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int knifeedge_camera_read(double diameter_mm, co
         return 0;
     }
     std::string json = "{\"ok\":true,\"cut\":" + number(reading->cut_angle_rad) +
-                       ",\"masked\":" + (reading->masked ? "true" : "false") + ",\"pictures\":[";
+                       ",\"masked\":" + (reading->masked ? "true" : "false") +
+                       ",\"flat\":" + (setup.flat ? "true" : "false") + ",\"pictures\":[";
     for (std::size_t i = 0; i < reading->pictures.size(); ++i) {
         if (i > 0) json += ",";
         json += disc_json(reading->pictures[i].disc);
