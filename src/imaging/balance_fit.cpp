@@ -1,10 +1,12 @@
 // The balance curve's crossing: where to split it, which points to fit,
-// the straight line and its zero with the zero's standard error.
+// the straight line (or the odd cubic, and either with a term in x^2 where
+// the curve is lopsided) and its zero with the zero's standard error.
 #include "imaging/balance_fit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace knifeedge::imaging {
 
@@ -34,6 +36,119 @@ struct Zero {
     bool found = false;
     double reading_mm = 0, slope_per_mm = 0, standard_error_mm = 0;
 };
+
+// B as a polynomial in x = knife - origin over the powers given (at most
+// four), by least squares: its coefficients, the inverse of the normal
+// equations' matrix and the residual sum of squares.
+struct Polynomial {
+    bool found = false;
+    double c[4] = {}, inverse[4][4] = {}, rss = 0;
+};
+
+Polynomial polynomial_of(const std::vector<BalancePoint>& curve, const std::vector<int>& chosen, double origin,
+                         const std::vector<int>& powers) {
+    Polynomial fit;
+    const int k = static_cast<int>(powers.size());
+    double m[4][8] = {}, v[4] = {};
+    for (const int j : chosen) {
+        const BalancePoint& p = curve[static_cast<std::size_t>(j)];
+        double basis[4];
+        for (int u = 0; u < k; ++u) basis[u] = std::pow(p.knife_mm - origin, powers[static_cast<std::size_t>(u)]);
+        for (int u = 0; u < k; ++u) {
+            v[u] += basis[u] * p.balance;
+            for (int w = 0; w < k; ++w) m[u][w] += basis[u] * basis[w];
+        }
+    }
+    // Gauss-Jordan on [M | I], pivoting on the largest of each column.
+    for (int u = 0; u < k; ++u) m[u][k + u] = 1;
+    for (int col = 0; col < k; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < k; ++r)
+            if (std::abs(m[r][col]) > std::abs(m[pivot][col])) pivot = r;
+        if (!(std::abs(m[pivot][col]) > 1e-300)) return fit;
+        for (int w = 0; w < 2 * k; ++w) std::swap(m[col][w], m[pivot][w]);
+        const double scale = m[col][col];
+        for (int w = 0; w < 2 * k; ++w) m[col][w] /= scale;
+        for (int r = 0; r < k; ++r) {
+            if (r == col || m[r][col] == 0) continue;
+            const double factor = m[r][col];
+            for (int w = 0; w < 2 * k; ++w) m[r][w] -= factor * m[col][w];
+        }
+    }
+    for (int u = 0; u < k; ++u)
+        for (int w = 0; w < k; ++w) fit.inverse[u][w] = m[u][k + w];
+    for (int u = 0; u < k; ++u)
+        for (int w = 0; w < k; ++w) fit.c[u] += fit.inverse[u][w] * v[w];
+    for (const int j : chosen) {
+        const BalancePoint& p = curve[static_cast<std::size_t>(j)];
+        double value = 0;
+        for (int u = 0; u < k; ++u) value += fit.c[u] * std::pow(p.knife_mm - origin, powers[static_cast<std::size_t>(u)]);
+        fit.rss += (p.balance - value) * (p.balance - value);
+    }
+    fit.found = true;
+    return fit;
+}
+
+// The upper 10 % point of Fisher's F with 1 and `dof` degrees of freedom.
+double f_ten_percent(int dof) {
+    static constexpr double table[] = {39.86, 8.53, 5.54, 4.54, 4.06, 3.78, 3.59, 3.46, 3.36, 3.29};
+    return dof <= 10 ? table[dof - 1] : 2.71 + 5.8 / dof;
+}
+
+// A lopsided curve: where diffraction makes one side of the crossing
+// steeper than the other, a straight line (or the odd cubic) through its
+// points misses its zero.  The term in x^2 is added when the points call
+// for it (the F test at 10 %), and the zero is then the fuller curve's
+// nearest the line's, among the points fitted; nullopt when it is not.
+std::optional<Zero> lopsided_zero(const std::vector<BalancePoint>& curve, const std::vector<int>& chosen,
+                                  double origin, const std::vector<int>& base_powers, double base_rss) {
+    std::vector<int> powers = base_powers;
+    powers.insert(powers.begin() + 2, 2);
+    const int n = static_cast<int>(chosen.size());
+    const int dof = n - static_cast<int>(powers.size());
+    if (dof < 1) return std::nullopt;
+    const Polynomial fit = polynomial_of(curve, chosen, origin, powers);
+    if (!fit.found || !(fit.rss >= 0)) return std::nullopt;
+    const double s2 = fit.rss / dof;
+    if (!(base_rss - fit.rss > f_ten_percent(dof) * s2)) return std::nullopt;
+    const int k = static_cast<int>(powers.size());
+    auto value = [&](double x, double& slope) {
+        double f = 0;
+        slope = 0;
+        for (int u = 0; u < k; ++u) {
+            const int e = powers[static_cast<std::size_t>(u)];
+            f += fit.c[u] * std::pow(x, e);
+            if (e > 0) slope += fit.c[u] * e * std::pow(x, e - 1);
+        }
+        return f;
+    };
+    double x0 = 0, slope = 0;
+    for (int iteration = 0; iteration < 30; ++iteration) {
+        const double f = value(x0, slope);
+        if (slope == 0) return std::nullopt;
+        const double step = f / slope;
+        x0 -= step;
+        if (std::abs(step) < 1e-12) break;
+    }
+    value(x0, slope);
+    // The zero must stay among the points fitted.
+    double lo = curve[static_cast<std::size_t>(chosen.front())].knife_mm, hi = lo;
+    for (const int j : chosen) {
+        lo = std::min(lo, curve[static_cast<std::size_t>(j)].knife_mm);
+        hi = std::max(hi, curve[static_cast<std::size_t>(j)].knife_mm);
+    }
+    if (!(slope != 0) || !(origin + x0 >= lo && origin + x0 <= hi)) return std::nullopt;
+    double g[4], variance = 0;
+    for (int u = 0; u < k; ++u) g[u] = std::pow(x0, powers[static_cast<std::size_t>(u)]);
+    for (int u = 0; u < k; ++u)
+        for (int w = 0; w < k; ++w) variance += g[u] * fit.inverse[u][w] * g[w];
+    Zero zero;
+    zero.found = true;
+    zero.reading_mm = origin + x0;
+    zero.slope_per_mm = slope;
+    zero.standard_error_mm = std::sqrt(s2 * variance / (slope * slope));
+    return zero;
+}
 
 // The zero of the curve through the points `chosen`: a straight line for
 // fewer than five, else the cubic.
@@ -76,6 +191,7 @@ Zero zero_of(const std::vector<BalancePoint>& curve, const std::vector<int>& cho
             zero.standard_error_mm =
                 std::sqrt(rss / (count - 2) / (line_slope * line_slope) * (1 / count + offset * offset / sxx));
         }
+        if (const auto fuller = lopsided_zero(curve, chosen, origin, {0, 1}, rss)) return *fuller;
         return zero;
     }
     // B = a + b x + c x^3, x from the line's zero: the odd S of a slit's
@@ -128,6 +244,7 @@ Zero zero_of(const std::vector<BalancePoint>& curve, const std::vector<int>& cho
     // the cubic's differ by x0 where the S is lopsided, and that
     // difference is part of the zero's uncertainty.
     if (slope != 0) zero.standard_error_mm = std::sqrt(s2 * variance / (slope * slope) + x0 * x0);
+    if (const auto fuller = lopsided_zero(curve, chosen, origin, {0, 1, 3}, rss)) return *fuller;
     return zero;
 }
 

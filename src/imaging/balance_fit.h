@@ -12,7 +12,10 @@
 // slope), so that it holds the camera's noise, the JPEG's and the shadow's
 // own as they are, not as a model says; where a cubic is fitted, the
 // difference between its zero and the line's joins it, as the curve's form
-// is a choice too.
+// is a choice too.  Where the points call for a term in x^2 (the F test at
+// 10 %: diffraction makes one side of the crossing steeper than the other),
+// the zero and its standard error are those of the line or the cubic with
+// that term.
 #pragma once
 
 #include <optional>

@@ -1,5 +1,5 @@
-// The balance fit on curves written in the test: a straight line and an
-// odd S through a known zero, noisy points whose standard error is checked
+// The balance fit on curves written in the test: a straight line, an odd
+// S and a lopsided curve through a known zero, noisy points whose standard error is checked
 // against their scatter, and the split of a curve that flickers at its ends.
 #include <gtest/gtest.h>
 
@@ -21,12 +21,15 @@ std::vector<BalancePoint> curve_of(double zero, double step, double (*shape)(dou
     return curve;
 }
 
-TEST(BalanceFit, FindsTheZeroOfALineAndOfAnOddS) {
+TEST(BalanceFit, FindsTheZeroOfALineAnOddSAndALopsidedCurve) {
     // A slit's balance: linear near the zero, flat beyond +-1.
     auto line = [](double x) { return std::clamp(2.5 * x, -1.0, 1.0); };
     auto s_curve = [](double x) { return std::tanh(3 * x); };
+    // Steeper on one side than on the other, as diffraction makes it: a
+    // straight line through its points misses the zero by about 0.02 mm.
+    auto lopsided = [](double x) { return std::clamp(2.5 * x + 3 * x * x, -1.0, 1.0); };
     for (const double zero : {2.53, 2.9, 3.101}) {
-        for (auto shape : {+line, +s_curve}) {
+        for (auto shape : {+line, +s_curve, +lopsided}) {
             auto curve = curve_of(zero, 0.1, shape);
             const BalanceFit fit = fit_balance(curve, 0);
             ASSERT_TRUE(fit.bracketed);
