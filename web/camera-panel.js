@@ -303,6 +303,16 @@
     delete panel.dataset.camera;
   }
 
+  // An opened photo as a bitmap, or null once the user is told why not.
+  async function bitmapOf(file) {
+    try {
+      return await createImageBitmap(file);
+    } catch (e) {
+      tell(file.name + ': not a picture this browser can open.');
+      return null;
+    }
+  }
+
   // Opened photos: in the order of their names, at the first position and
   // then one step further each.
   async function openPhotos(files) {
@@ -313,13 +323,8 @@
     const sorted = Array.from(files).sort(function (a, b) { return a.name < b.name ? -1 : a.name > b.name ? 1 : 0; });
     let i = 0;
     for (const file of sorted) {
-      let bitmap;
-      try {
-        bitmap = await createImageBitmap(file);
-      } catch (e) {
-        tell(file.name + ': not a picture this browser can open.');
-        return;
-      }
+      const bitmap = await bitmapOf(file);
+      if (!bitmap) return;
       const kept = keep(bitmap, bitmap.width, bitmap.height, start + step * i);
       bitmap.close();
       if (!kept) { tell(file.name + ': the picture could not be kept.'); return; }
@@ -330,13 +335,8 @@
   }
   async function openFlatPhoto(file) {
     if (!module()) { tell('The program is still loading.'); return; }
-    let bitmap;
-    try {
-      bitmap = await createImageBitmap(file);
-    } catch (e) {
-      tell(file.name + ': not a picture this browser can open.');
-      return;
-    }
+    const bitmap = await bitmapOf(file);
+    if (!bitmap) return;
     const kept = keepFlat(bitmap, bitmap.width, bitmap.height);
     bitmap.close();
     if (!kept) { tell(file.name + ': the picture could not be kept.'); return; }
