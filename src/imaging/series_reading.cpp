@@ -104,27 +104,17 @@ double flat_opening_uncertainty(const GreyImage& image, const OpeningGeometry& g
 }
 
 // The flat picture's openings into `flat`, [move][zone], and the standard
-// uncertainty of the log of each zone's gain ratio into `ratio_sd`.  Its disc is
-// found on its own; where it stands within a pixel of the series' one disc
-// on a picture of the same size, the series' disc is taken, so that the
-// flat measures the very pixels the pictures do (their dust and their
-// vignetting); else its own, and behind a mask its own windows.
-bool measure_flat(const GreyImage& image, const Disc& flat_disc, const std::vector<SeriesPicture>& pictures,
-                  const SeriesReading& reading, bool one_disc, const OpeningGeometry& geometry, const MovedOpenings& openings,
+// uncertainty of the log of each zone's gain ratio into `ratio_sd`.  On its
+// own disc: where that is the series' (`shares_disc`), the same windows as
+// the pictures', else behind a mask the flat's own.  False, with the error,
+// for a flat picture that is not lit whole.
+bool measure_flat(const GreyImage& image, const Disc& flat_disc, bool shares_disc, const OpeningGeometry& geometry,
                   const std::vector<ZoneRadii>& zones, const std::vector<DiscMove>& moves,
                   std::vector<std::vector<ZoneOpenings>>& flat, std::vector<double>& ratio_sd, SeriesError& error) {
-    const Disc* disc = &flat_disc;
-    const Disc& series = reading.pictures[0].disc;
     OpeningGeometry own = geometry;
-    if (one_disc && image.width_px == pictures[0].image->width_px && image.height_px == pictures[0].image->height_px &&
-        distance_of(disc->centre_x_px - series.centre_x_px, disc->centre_y_px - series.centre_y_px) < 1 &&
-        std::abs(disc->radius_px - series.radius_px) < 1) {
-        flat = openings.measure(image, series);
-    } else {
-        own.disc = *disc;
-        own.window_light = reading.masked ? &image : nullptr;
-        flat = MovedOpenings(image.width_px, image.height_px, own, zones, moves).measure(image, *disc);
-    }
+    own.disc = flat_disc;
+    if (!shares_disc) own.window_light = geometry.physical_mask ? &image : nullptr;
+    flat = MovedOpenings(image.width_px, image.height_px, own, zones, moves).measure(image, flat_disc);
     // Lit whole, every opening is near the brightest one's light, less the
     // vignetting; one in shadow tells of a knife left in the beam.
     double brightest = 0;
@@ -314,7 +304,7 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
     // The flat picture shows the rim whole: where its circle agrees with
     // the series' one disc, it stands for it.
     std::optional<Disc> flat_disc;
-    bool flat_shares_disc = false;
+    bool divide_by_flat = false;
     if (setup.flat) {
         std::string why;
         flat_disc = find_disc(*setup.flat, why);
@@ -328,23 +318,22 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
             distance_of(flat_disc->centre_x_px - series.centre_x_px, flat_disc->centre_y_px - series.centre_y_px) < 2 &&
             std::abs(flat_disc->radius_px - series.radius_px) < 2) {
             for (PictureFindings& p : reading.pictures) p.disc = *flat_disc;
-            flat_shares_disc = true;
+            divide_by_flat = true;
         }
     }
     // Where it does, each picture is measured divided by it pixel by
     // pixel, which takes out each pixel's gain and the rim's blur alike
     // (the division leaves no blur to undo at the rim).
-    const bool divide = flat_shares_disc;
     Disc measured_disc = reading.pictures[0].disc;
-    if (divide) measured_disc.edge_blur_px = 0;
+    if (divide_by_flat) measured_disc.edge_blur_px = 0;
     float flat_floor = 0;
-    if (divide) {
+    if (divide_by_flat) {
         for (const float v : setup.flat->grey) flat_floor = std::max(flat_floor, v);
         flat_floor *= 0.02f;
     }
     GreyImage divided;
     auto measured_picture = [&](std::size_t i) -> const GreyImage& {
-        if (!divide) return *pictures[i].image;
+        if (!divide_by_flat) return *pictures[i].image;
         divided = *pictures[i].image;
         for (std::size_t k = 0; k < divided.grey.size(); ++k) divided.grey[k] /= std::max(flat_floor, setup.flat->grey[k]);
         return divided;
@@ -363,21 +352,20 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
     measured_geometry.disc = measured_disc;
     const MovedOpenings openings(pictures[0].image->width_px, pictures[0].image->height_px, measured_geometry, zones, moves);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-        auto all = openings.measure(measured_picture(i), divide ? measured_disc : reading.pictures[i].disc);
+        auto all = openings.measure(measured_picture(i), divide_by_flat ? measured_disc : reading.pictures[i].disc);
         for (std::size_t m = 0; m < moves.size(); ++m)
             for (std::size_t z = 0; z < zones.size(); ++z) by_move[m][z].push_back(std::move(all[m][z]));
     }
     const std::vector<std::vector<ZoneOpenings>>& measured = by_move[0];
 
-    // The flat picture's openings, for every disc move: the same pixels as
-    // the series' where its disc is theirs.
+    // The flat picture's openings, for every disc move.
     std::vector<std::vector<ZoneOpenings>> flat;
     std::vector<double> flat_ratio_sd;
     if (setup.flat &&
-        !measure_flat(*setup.flat, *flat_disc, pictures, reading, one_disc, geometry, openings, zones, moves, flat, flat_ratio_sd, error))
+        !measure_flat(*setup.flat, *flat_disc, divide_by_flat, geometry, zones, moves, flat, flat_ratio_sd, error))
         return std::nullopt;
     // Divided by it, the flat picture is 1 everywhere.
-    if (divide)
+    if (divide_by_flat)
         for (auto& by_zone : flat)
             for (ZoneOpenings& o : by_zone) o.left.mean = o.right.mean = 1;
     // Each zone's two gains for a disc move: the flat picture's, or the
