@@ -267,10 +267,10 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
         return std::max(std::sqrt(sum / static_cast<double>(values.size())),
                         std::sqrt(2 * fit / static_cast<double>(values.size())));
     };
-    const double along_px = spread_of([&](const Disc& d) {
+    double along_px = spread_of([&](const Disc& d) {
         return d.centre_x_px * std::cos(reading.cut_angle_rad) + d.centre_y_px * std::sin(reading.cut_angle_rad);
     });
-    const double radius_px = spread_of([](const Disc& d) { return d.radius_px; });
+    double radius_px = spread_of([](const Disc& d) { return d.radius_px; });
     pool_discs(reading);
 
     // Behind a mask with one disc for the series, the windows are found
@@ -319,6 +319,12 @@ std::optional<SeriesReading> read_series(const std::vector<SeriesPicture>& pictu
             std::abs(flat_disc->radius_px - series.radius_px) < 2) {
             for (PictureFindings& p : reading.pictures) p.disc = *flat_disc;
             divide_by_flat = true;
+            // Its uncertainty is then its own circle's: the residual over the
+            // square root of its edge points, times the square root of 2 for
+            // the centre.
+            const double fit = flat_disc->residual_rms_px / std::sqrt(std::max(1, flat_disc->edge_points));
+            along_px = std::sqrt(2.0) * fit;
+            radius_px = fit;
         }
     }
     // Where it does, each picture is measured divided by it pixel by

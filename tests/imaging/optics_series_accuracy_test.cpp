@@ -328,7 +328,7 @@ void check_diffracted(Model model, const char* kind) {
 
 // Over the 35 zones: 0.0082 mm RMS against the model's own nulls less each
 // mirror's mean (0.0085 without the shift), the SE covering the difference
-// in 91 % of zones.  Against the surface's readings 0.031 mm RMS, by
+// in 83 % of zones.  Against the surface's readings 0.031 mm RMS, by
 // mirror from f/8 to f/3.5 0.076, 0.035, 0.018, 0.009 and 0.008 mm (0.081
 // without the flat picture), as the light's own nulls stand off the
 // surface's by 0.030 mm RMS: up to 0.136 mm in the f/8's outer zone, and
@@ -342,7 +342,7 @@ TEST(OpticsSeriesAccuracy, DiffractedShadowgramsOfFiveMirrorsWithAFlatPicture) {
 // 0.0090 mm RMS against the model's own nulls less each mirror's mean
 // (0.012 without the shift: the reader measures a window away from its
 // sides, where the knife's diffraction lights a dark window's edges), the
-// SE covering the difference in 66 % of zones.  Against the surface's
+// SE covering the difference in 63 % of zones.  Against the surface's
 // readings 0.032 mm RMS (0.078, 0.034, 0.012, 0.019 and 0.009 mm by
 // mirror; 0.086 without the flat picture); the light's own nulls stand off
 // the surface's by 0.029 mm RMS, +0.008 mm on the mean inside half the
