@@ -53,8 +53,13 @@ void jump_towards_screen(float& x, float& top, long double rise_per_step) {
 ZoneEnd hatch_zone(Screen& screen, const LeftOfScreen& left_of_screen, Run& run, int zone) {
     ZoneTable& zones = run.zones;
     const float scale = run.summary.graph_x_scale;
-    float& top = zones.plot_height[zone];
-    top = zone > 1 ? static_cast<float>(zones.height[zone - 1] + 80.0L) : 80.0f;
+    // The running top is kept here and stored in the zone's row at the end:
+    // a zone far left of the screen takes millions of steps.
+    float top = zone > 1 ? static_cast<float>(zones.height[zone - 1] + 80.0L) : 80.0f;
+    const auto ended = [&](ZoneEnd end) {
+        zones.plot_height[zone] = top;
+        return end;
+    };
 
     const long double outer_x = static_cast<long double>(zones.outer_radius[zone]) * scale;
     const long double width_x = static_cast<long double>(zones.zone_width[zone]) * scale;
@@ -66,14 +71,14 @@ ZoneEnd hatch_zone(Screen& screen, const LeftOfScreen& left_of_screen, Run& run,
         if (!left_of_screen(x)) screen.draw_line(Point{x, 0}, Offset{0, std::floor(top)});
         const float next = static_cast<float>(x + static_cast<long double>(hatch_step));
         if (next == x && x < 0) {
-            if (!std::isfinite(x)) return ZoneEnd::next_zone;
+            if (!std::isfinite(x)) return ended(ZoneEnd::next_zone);
             jump_towards_screen(x, top, rise_per_step);
         } else {
             x = next;
             top = static_cast<float>(top + rise_per_step);
         }
-        if (!(x < outer_x)) return ZoneEnd::next_zone;
-        if (!(x < hatch_end_x)) return ZoneEnd::hatching_done;
+        if (!(x < outer_x)) return ended(ZoneEnd::next_zone);
+        if (!(x < hatch_end_x)) return ended(ZoneEnd::hatching_done);
     }
 }
 
