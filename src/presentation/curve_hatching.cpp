@@ -11,6 +11,7 @@
 // that zone.
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "presentation/curve_parts.h"
 
@@ -34,6 +35,8 @@ public:
         if (screen.to_pixel(Point{bound_, 0}).x >= 0) bound_ = -std::numeric_limits<float>::infinity();
     }
     bool operator()(float x) const { return x < bound_ || screen_.to_pixel(Point{x, 0}).x < 0; }
+    // Every x below it lies left of the screen.
+    float bound() const { return bound_; }
 
 private:
     const Screen& screen_;
@@ -50,11 +53,39 @@ void jump_towards_screen(float& x, float& top, long double rise_per_step) {
     top = static_cast<float>(top + steps * rise_per_step);
 }
 
+// Steps x and the top on while x lies below `bound`, left of the screen
+// where nothing is drawn, and a step still moves x: the steps of the zone's
+// loop, one rounding each, with x and the top held in registers (far left a
+// zone takes millions of them).  Stops there, or where the zone or the
+// hatching ends, which it returns.
+std::optional<ZoneEnd> step_far_left(float& x, float& top, long double rise_per_step, float bound,
+                                     long double outer_x) {
+    float far_x = x;
+    float far_top = top;
+    std::optional<ZoneEnd> end;
+    while (far_x < bound) {
+        const float next = static_cast<float>(far_x + static_cast<long double>(hatch_step));
+        if (next == far_x) break;
+        far_x = next;
+        far_top = static_cast<float>(far_top + rise_per_step);
+        if (!(far_x < outer_x)) {
+            end = ZoneEnd::next_zone;
+            break;
+        }
+        if (!(far_x < hatch_end_x)) {
+            end = ZoneEnd::hatching_done;
+            break;
+        }
+    }
+    x = far_x;
+    top = far_top;
+    return end;
+}
+
 ZoneEnd hatch_zone(Screen& screen, const LeftOfScreen& left_of_screen, Run& run, int zone) {
     ZoneTable& zones = run.zones;
     const float scale = run.summary.graph_x_scale;
-    // The running top is kept here and stored in the zone's row at the end:
-    // a zone far left of the screen takes millions of steps.
+    // The running top is kept here and stored in the zone's row at the end.
     float top = zone > 1 ? static_cast<float>(zones.height[zone - 1] + 80.0L) : 80.0f;
     const auto ended = [&](ZoneEnd end) {
         zones.plot_height[zone] = top;
@@ -68,6 +99,7 @@ ZoneEnd hatch_zone(Screen& screen, const LeftOfScreen& left_of_screen, Run& run,
     float x = static_cast<float>(outer_x - width_x);
 
     for (;;) {
+        if (const auto end = step_far_left(x, top, rise_per_step, left_of_screen.bound(), outer_x)) return ended(*end);
         if (!left_of_screen(x)) screen.draw_line(Point{x, 0}, Offset{0, std::floor(top)});
         const float next = static_cast<float>(x + static_cast<long double>(hatch_step));
         if (next == x && x < 0) {
