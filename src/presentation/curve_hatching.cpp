@@ -53,11 +53,45 @@ void jump_towards_screen(float& x, float& top, long double rise_per_step) {
     top = static_cast<float>(top + steps * rise_per_step);
 }
 
+// How many steps from x (finite, left of bound < 0, with `next` the step's
+// result) give the same x as one by one, taken at once.  In the binade of x
+// the floats lie `spacing` apart; while x + step stays in it, the sum is
+// exact in long double and rounds to x + d, d the step rounded to a
+// multiple of the spacing, the same d for every x there, unless the step
+// lies halfway between two multiples (the rounding to even may then take
+// either).  Counted are the steps that start left of bound and in that
+// binade and end left of outer_x (none of them ends the zone).
+long long steps_at_once(float x, float next, float bound, long double outer_x) {
+    const long double step = hatch_step;
+    const int binade = std::ilogb(x);
+    const long double spacing = std::ldexp(1.0L, binade - (std::numeric_limits<float>::digits - 1));
+    const long double halves = 2 * step / spacing;
+    if (halves == std::floor(halves) && std::fmod(halves, 2.0L) != 0) return 0;
+    const long double d = static_cast<long double>(next) - x;
+    if (!(d > 0) || d != std::nearbyint(step / spacing) * spacing) return 0;
+    // Step k starts at x + k d: left of bound, with x + k d + step no
+    // further right than -2^binade, and x + (k + 1) d left of outer_x.
+    const long double below = bound < outer_x - d ? bound : outer_x - d;
+    const long double at_most = -std::ldexp(1.0L, binade) - step;
+    const auto takes = [&](long long k) {
+        const long double start = x + k * d;
+        return start < below && start <= at_most;
+    };
+    if (!takes(0)) return 0;
+    const long double room = ((below < at_most ? below : at_most) - x) / d;
+    long long n = room < 1.0e15L ? static_cast<long long>(room) : 1000000000000000LL;
+    while (n > 0 && !takes(n - 1)) --n;
+    while (takes(n)) ++n;
+    return n;
+}
+
 // Steps x and the top on while x lies below `bound`, left of the screen
 // where nothing is drawn, and a step still moves x: the steps of the zone's
 // loop, one rounding each, with x and the top held in registers (far left a
-// zone takes millions of them).  Stops there, or where the zone or the
-// hatching ends, which it returns.
+// zone takes millions of them).  Where the top no longer moves (a step
+// leaves it as it is, so every further one does too), the steps that move
+// x alike go at once.  Stops there, or where the zone or the hatching ends,
+// which it returns.
 std::optional<ZoneEnd> step_far_left(float& x, float& top, long double rise_per_step, float bound,
                                      long double outer_x) {
     float far_x = x;
@@ -66,8 +100,16 @@ std::optional<ZoneEnd> step_far_left(float& x, float& top, long double rise_per_
     while (far_x < bound) {
         const float next = static_cast<float>(far_x + static_cast<long double>(hatch_step));
         if (next == far_x) break;
+        const float next_top = static_cast<float>(far_top + rise_per_step);
+        if (next_top == far_top) {
+            const long long n = steps_at_once(far_x, next, bound, outer_x);
+            if (n > 1) {
+                far_x = static_cast<float>(far_x + n * (static_cast<long double>(next) - far_x));
+                continue;
+            }
+        }
         far_x = next;
-        far_top = static_cast<float>(far_top + rise_per_step);
+        far_top = next_top;
         if (!(far_x < outer_x)) {
             end = ZoneEnd::next_zone;
             break;
