@@ -53,44 +53,72 @@ void jump_towards_screen(float& x, float& top, long double rise_per_step) {
     top = static_cast<float>(top + steps * rise_per_step);
 }
 
-// How many steps from x (finite, left of bound < 0, with `next` the step's
-// result) give the same x as one by one, taken at once.  In the binade of x
-// the floats lie `spacing` apart; while x + step stays in it, the sum is
-// exact in long double and rounds to x + d, d the step rounded to a
-// multiple of the spacing, the same d for every x there, unless the step
-// lies halfway between two multiples (the rounding to even may then take
-// either).  Counted are the steps that start left of bound and in that
-// binade and end left of outer_x (none of them ends the zone).
-long long steps_at_once(float x, float next, float bound, long double outer_x) {
+// A float stepped on by a long double `add`, the sum rounded to long double
+// and then to a float at every step, moves alike for as long as its start
+// and its sum stay in the binade of the floats 2^b <= |v| < 2^(b+1): there
+// both lie on the long double grid of that binade, so the sum rounds to
+// the same amount over the start at every step, and that amount rounds to
+// the same multiple of the float spacing, unless it lies halfway between
+// two (the rounding to even may then take either).  From `value`, whose
+// step gave `stepped`, that move, or none for a value outside any binade
+// or a move halfway.
+std::optional<long double> alike_move(float value, float stepped, long double add) {
+    if (!std::isnormal(value) || !std::isfinite(stepped)) return std::nullopt;
+    const long double spacing = std::ldexp(1.0L, std::ilogb(value) - (std::numeric_limits<float>::digits - 1));
+    const long double sum = value + add;
+    const long double halves = 2 * (sum - value) / spacing;
+    if (halves == std::floor(halves) && std::fmod(halves, 2.0L) != 0) return std::nullopt;
+    return static_cast<long double>(stepped) - value;
+}
+
+// Whether the step from `start` by `add` starts and ends its sum strictly
+// inside the binade, on the side of zero that `negative` names (the sum is
+// compared as rounded; it rounds inside only when it lies inside).  Along
+// a straight line of starts, those that pass are one stretch.
+bool inside_binade(long double start, long double add, int binade, bool negative) {
+    const long double low = std::ldexp(1.0L, binade);
+    const long double high = 2 * low;
+    const long double start_size = negative ? -start : start;
+    const long double sum_size = negative ? -(start + add) : start + add;
+    return start_size >= low && start_size < high && sum_size > low && sum_size < high;
+}
+
+// The far-left steps from x and top (their steps gave next_x and
+// next_top) that can go at once: x and the top each move alike, x starts
+// left of bound and ends left of outer_x (none of them ends the zone).
+// Their number, 0 where they do not move alike.
+long long steps_at_once(float x, float next_x, float top, float next_top, long double rise_per_step, float bound,
+                        long double outer_x) {
     const long double step = hatch_step;
-    const int binade = std::ilogb(x);
-    const long double spacing = std::ldexp(1.0L, binade - (std::numeric_limits<float>::digits - 1));
-    const long double halves = 2 * step / spacing;
-    if (halves == std::floor(halves) && std::fmod(halves, 2.0L) != 0) return 0;
-    const long double d = static_cast<long double>(next) - x;
-    if (!(d > 0) || d != std::nearbyint(step / spacing) * spacing) return 0;
-    // Step k starts at x + k d: left of bound, with x + k d + step no
-    // further right than -2^binade, and x + (k + 1) d left of outer_x.
-    const long double below = bound < outer_x - d ? bound : outer_x - d;
-    const long double at_most = -std::ldexp(1.0L, binade) - step;
+    const std::optional<long double> dx = alike_move(x, next_x, step);
+    if (!dx || !(*dx > 0)) return 0;
+    const std::optional<long double> dtop = next_top == top ? 0.0L : alike_move(top, next_top, rise_per_step);
+    if (!dtop) return 0;
+    const int x_binade = std::ilogb(x);
+    const int top_binade = *dtop != 0 ? std::ilogb(top) : 0;
     const auto takes = [&](long long k) {
-        const long double start = x + k * d;
-        return start < below && start <= at_most;
+        const long double start_x = x + k * *dx;
+        if (!(start_x < bound && start_x + *dx < outer_x && inside_binade(start_x, step, x_binade, true))) return false;
+        return *dtop == 0 || inside_binade(top + k * *dtop, rise_per_step, top_binade, top < 0);
     };
+    // The steps that go are k = 0 .. n - 1: x and the top move on straight
+    // lines, so those inside the bounds are the first ones.
     if (!takes(0)) return 0;
-    const long double room = ((below < at_most ? below : at_most) - x) / d;
-    long long n = room < 1.0e15L ? static_cast<long long>(room) : 1000000000000000LL;
-    while (n > 0 && !takes(n - 1)) --n;
-    while (takes(n)) ++n;
-    return n;
+    long long inside = 0;
+    long long outside = 1LL << 40;
+    if (takes(outside)) return outside;
+    while (outside - inside > 1) {
+        const long long middle = inside + (outside - inside) / 2;
+        (takes(middle) ? inside : outside) = middle;
+    }
+    return outside;
 }
 
 // Steps x and the top on while x lies below `bound`, left of the screen
 // where nothing is drawn, and a step still moves x: the steps of the zone's
 // loop, one rounding each, with x and the top held in registers (far left a
-// zone takes millions of them).  Where the top no longer moves (a step
-// leaves it as it is, so every further one does too), the steps that move
-// x alike go at once.  Stops there, or where the zone or the hatching ends,
+// zone takes millions of them).  Where both move alike for many steps,
+// those go at once.  Stops there, or where the zone or the hatching ends,
 // which it returns.
 std::optional<ZoneEnd> step_far_left(float& x, float& top, long double rise_per_step, float bound,
                                      long double outer_x) {
@@ -101,12 +129,11 @@ std::optional<ZoneEnd> step_far_left(float& x, float& top, long double rise_per_
         const float next = static_cast<float>(far_x + static_cast<long double>(hatch_step));
         if (next == far_x) break;
         const float next_top = static_cast<float>(far_top + rise_per_step);
-        if (next_top == far_top) {
-            const long long n = steps_at_once(far_x, next, bound, outer_x);
-            if (n > 1) {
-                far_x = static_cast<float>(far_x + n * (static_cast<long double>(next) - far_x));
-                continue;
-            }
+        const long long n = steps_at_once(far_x, next, far_top, next_top, rise_per_step, bound, outer_x);
+        if (n > 1) {
+            far_x = static_cast<float>(far_x + n * (static_cast<long double>(next) - far_x));
+            far_top = static_cast<float>(far_top + n * (static_cast<long double>(next_top) - far_top));
+            continue;
         }
         far_x = next;
         far_top = next_top;

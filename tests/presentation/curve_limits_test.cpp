@@ -165,13 +165,14 @@ SteppedZone stepped_zone(const knifeedge::Run& run, int zone) {
 }
 
 TEST_F(CurveLimits, AFarLeftZoneIsHatchedAsStepByStep) {
-    // Zone 2 starts millions of steps left of the screen; its top rises too
+    // Zone 2 starts millions of steps left of the screen; its top moves too
     // little for a float to follow (dh 0, 0.05), or by some spacings of the
-    // floats each step (40), from 80 or from 1080.  Its lines on the screen
-    // stand where the steps put them, and it ends with their last top.
+    // floats each step (40, -40, -5.5), from 80, from 1080, or from just above 0,
+    // down through 0.  Its lines on the screen stand where the steps put
+    // them, and it ends with their last top.
     for (float width : {2e5f, 3e6f, 6.5e6f})
-        for (float dh : {0.0f, 0.05f, 40.0f})
-            for (float start_height : {0.0f, 1000.0f}) {
+        for (float dh : {0.0f, 0.05f, 40.0f, -40.0f, -5.5f})
+            for (float start_height : {0.0f, 1000.0f, -79.99f}) {
                 SCOPED_TRACE(::testing::Message() << "width " << width << " dh " << dh << " from " << start_height);
                 knifeedge::Run run = flat_run({0.001f, 100}, {0.001f, width});
                 run.zones.dh[2] = dh;
@@ -179,6 +180,8 @@ TEST_F(CurveLimits, AFarLeftZoneIsHatchedAsStepByStep) {
                 const SteppedZone stepped = stepped_zone(run, 2);
                 ASSERT_TRUE(show(run));
                 EXPECT_EQ(run.zones.plot_height[2], stepped.last_top);
+                // Lines from tops near 0 are too short to cross pixel row 400.
+                if (start_height < 0) continue;
                 // Zone 1's one line at x = 0, and zone 2's.
                 std::vector<int> columns{screen.to_pixel(Point{0, 0}).x};
                 for (float x : stepped.xs_from_minus_5) {
