@@ -9,7 +9,9 @@
 // where x has stopped growing, it jumps to the same steps just left of the
 // screen, so every loop ends and what is visible is still the hatching of
 // that zone.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -84,15 +86,17 @@ bool inside_binade(long double start, long double add, int binade, bool negative
 }
 
 // The far-left steps from x and top (their steps gave next_x and
-// next_top) that can go at once: x and the top each move alike, x starts
+// next_top; top_still: the same bits) that can go at once: x and the top
+// each move alike (a top that a step leaves as it is, a NaN too, stays so
+// at every further step), x starts
 // left of bound and ends left of outer_x (none of them ends the zone).
 // Their number, 0 where they do not move alike.
-long long steps_at_once(float x, float next_x, float top, float next_top, long double rise_per_step, float bound,
-                        long double outer_x) {
+long long steps_at_once(float x, float next_x, float top, float next_top, bool top_still, long double rise_per_step,
+                        float bound, long double outer_x) {
     const long double step = hatch_step;
     const std::optional<long double> dx = alike_move(x, next_x, step);
     if (!dx || !(*dx > 0)) return 0;
-    const std::optional<long double> dtop = next_top == top ? 0.0L : alike_move(top, next_top, rise_per_step);
+    const std::optional<long double> dtop = top_still ? 0.0L : alike_move(top, next_top, rise_per_step);
     if (!dtop) return 0;
     const int x_binade = std::ilogb(x);
     const int top_binade = *dtop != 0 ? std::ilogb(top) : 0;
@@ -125,15 +129,29 @@ std::optional<ZoneEnd> step_far_left(float& x, float& top, long double rise_per_
     float far_x = x;
     float far_top = top;
     std::optional<ZoneEnd> end;
+    // After a look for steps to take at once that found none, the next
+    // look comes after twice as many single steps as the last time, up to
+    // 4096: where x or the top keep from moving alike (a top grown to
+    // infinity, say), the looks would cost more than the steps.
+    long long single_steps = 0;
+    long long single_steps_after_look = 1;
     while (far_x < bound) {
         const float next = static_cast<float>(far_x + static_cast<long double>(hatch_step));
         if (next == far_x) break;
         const float next_top = static_cast<float>(far_top + rise_per_step);
-        const long long n = steps_at_once(far_x, next, far_top, next_top, rise_per_step, bound, outer_x);
-        if (n > 1) {
-            far_x = static_cast<float>(far_x + n * (static_cast<long double>(next) - far_x));
-            far_top = static_cast<float>(far_top + n * (static_cast<long double>(next_top) - far_top));
-            continue;
+        if (single_steps > 0) {
+            --single_steps;
+        } else {
+            const bool top_still = std::bit_cast<std::uint32_t>(next_top) == std::bit_cast<std::uint32_t>(far_top);
+            const long long n = steps_at_once(far_x, next, far_top, next_top, top_still, rise_per_step, bound, outer_x);
+            if (n > 1) {
+                far_x = static_cast<float>(far_x + n * (static_cast<long double>(next) - far_x));
+                if (!top_still) far_top = static_cast<float>(far_top + n * (static_cast<long double>(next_top) - far_top));
+                single_steps_after_look = 1;
+                continue;
+            }
+            single_steps = single_steps_after_look;
+            if (single_steps_after_look < 4096) single_steps_after_look *= 2;
         }
         far_x = next;
         far_top = next_top;
