@@ -5,10 +5,11 @@
 //
 // Typed radii can put a zone's inner edge anywhere, also millions of units
 // left of the screen or so far that adding a step no longer changes x.  Lines
-// left of the screen draw nothing, so they are stepped over without drawing;
-// where x has stopped growing, it jumps to the same steps just left of the
-// screen, so every loop ends and what is visible is still the hatching of
-// that zone.
+// left of the screen draw nothing, so they are stepped over without drawing,
+// many at once where x and the top move alike from step to step (to the
+// same floats as one by one); where x has stopped growing, it jumps to the
+// same steps just left of the screen, so every loop ends and what is
+// visible is still the hatching of that zone.
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -88,9 +89,9 @@ bool inside_binade(long double start, long double add, int binade, bool negative
 // The far-left steps from x and top (their steps gave next_x and
 // next_top; top_still: the same bits) that can go at once: x and the top
 // each move alike (a top that a step leaves as it is, a NaN too, stays so
-// at every further step), x starts
-// left of bound and ends left of outer_x (none of them ends the zone).
-// Their number, 0 where they do not move alike.
+// at every further step), x starts left of bound and ends left of outer_x
+// (none of them ends the zone).  Their number, 0 where they do not move
+// alike.
 long long steps_at_once(float x, float next_x, float top, float next_top, bool top_still, long double rise_per_step,
                         float bound, long double outer_x) {
     const long double step = hatch_step;
