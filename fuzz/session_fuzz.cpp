@@ -34,13 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::KeysOfBytes keys(data, size);
     for (ScriptItem item; keys.next(item.key);) script.push_back(item);
 
-    // The platform and the screen are made anew in place for every input,
-    // in static storage: no 300 KB screen on the stack or the heap each time.
+    // The platform is made anew in place for every input, in static
+    // storage, and the screen on it, made once, restarts: no 300 KB screen
+    // on the stack or the heap, nor zeroed whole, each time.
     static std::optional<HeadlessPlatform> platform_storage;
-    static std::optional<Screen> screen_storage;
-    screen_storage.reset();
     HeadlessPlatform& platform = platform_storage.emplace(std::move(script), std::nullopt);
-    Screen& screen = screen_storage.emplace(platform, platform, platform);
+    static Screen screen(platform, platform, platform);
+    screen.restart();
     try {
         const LightSource source = (size / 2) % 2 == 1 ? LightSource::fixed : LightSource::moving;
         run_dialogue(screen, {}, size % 2 == 1 ? english_texts : german_texts, [source] { return source; });

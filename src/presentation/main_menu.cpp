@@ -40,6 +40,14 @@ std::string focal_ratio_text(const MirrorSetup& mirror) {
 // A panel line: the 20 blanks, then the set's text.
 std::string panel_line(std::string_view text) { return panel_indent + std::string(text); }
 
+// A panel line of a value through its picture: the blanks put first, as
+// the picture would put them, and then the picture, with no text made of
+// the two.
+void print_panel_picture(Screen& screen, std::string_view picture, float v) {
+    screen.put_chars(panel_indent);
+    screen.print_picture(picture, v, Ending::new_line);
+}
+
 void draw_general_data(Screen& screen, const Run& run, const Texts& texts) {
     const MirrorSetup& mirror = run.mirror;
     screen.set_colour(14);
@@ -48,14 +56,13 @@ void draw_general_data(Screen& screen, const Run& run, const Texts& texts) {
     screen.print_text("", Ending::new_line);
 
     screen.set_colour(7);
-    screen.print_picture(panel_line(texts.panel_diameter), mirror.diameter, Ending::new_line);
-    screen.print_picture(panel_line(texts.panel_focal_length), mirror.focal_length, Ending::new_line);
-    screen.print_picture(panel_line(texts.panel_radius_of_curvature), run.summary.radius_of_curvature,
-                         Ending::new_line);
+    print_panel_picture(screen, texts.panel_diameter, mirror.diameter);
+    print_panel_picture(screen, texts.panel_focal_length, mirror.focal_length);
+    print_panel_picture(screen, texts.panel_radius_of_curvature, run.summary.radius_of_curvature);
     screen.print_text(panel_line(texts.panel_focal_ratio), Ending::stay);
     screen.print_text(focal_ratio_text(mirror), Ending::new_line);
-    screen.print_picture(panel_line(texts.panel_conic_constant), mirror.conic_constant, Ending::new_line);
-    screen.print_picture(panel_line(texts.panel_zone_count), mirror.zone_count, Ending::new_line);
+    print_panel_picture(screen, texts.panel_conic_constant, mirror.conic_constant);
+    print_panel_picture(screen, texts.panel_zone_count, mirror.zone_count);
 
     screen.run_pen_string("B m100,275 c10 Nr430 d170 r430 u170");
 }

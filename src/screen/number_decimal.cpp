@@ -42,9 +42,11 @@ std::uint32_t divide_small(BigUint& n, std::uint32_t divisor) {
     return static_cast<std::uint32_t>(remainder);
 }
 
-// The decimal digits of n > 0 without its trailing zeros, and how many
-// zeros those were.
-std::string to_decimal(BigUint n, int& trailing_zeros) {
+// The first `kept_digits` decimal digits of n > 0 without the trailing
+// zeros of n, and how many digits of n follow the first one kept (the
+// zeros and those cut off).
+constexpr int kept_digits = 16;
+DigitString to_decimal(BigUint n, int& dropped_digits) {
     // Twelve limbs hold fewer than 10^116: at most thirteen chunks of nine
     // digits.
     std::array<char, 13 * 9> reversed{};
@@ -59,9 +61,11 @@ std::string to_decimal(BigUint n, int& trailing_zeros) {
     while (count > 0 && reversed[count - 1] == '0') --count;
     std::size_t first = 0;
     while (first < count && reversed[first] == '0') ++first;
-    trailing_zeros = static_cast<int>(first);
-    std::string digits(count - first, '0');
-    for (std::size_t i = 0; i < digits.size(); ++i) digits[i] = reversed[count - 1 - i];
+    // Kept from the most significant digit down.
+    const std::size_t kept = count - first < std::size_t{kept_digits} ? count - first : std::size_t{kept_digits};
+    dropped_digits = static_cast<int>(count - kept);
+    DigitString digits;
+    for (std::size_t i = 0; i < kept; ++i) digits.push_back(reversed[count - 1 - i]);
     return digits;
 }
 
@@ -71,8 +75,6 @@ void strip_trailing_zeros(DecimalDigits& d) {
         ++d.exponent;
     }
 }
-
-constexpr int kept_digits = 16;
 
 // The expansion itself, by integer arithmetic on the bits.
 DecimalDigits expand(float v) {
@@ -106,13 +108,9 @@ DecimalDigits expand(float v) {
         if (rest > 1) multiply_small(n, rest);
         d.exponent = binary_exponent;
     }
-    int trailing_zeros = 0;
-    d.digits = to_decimal(n, trailing_zeros);
-    d.exponent += trailing_zeros;
-    if (d.count() > kept_digits) {
-        d.exponent += d.count() - kept_digits;
-        d.digits.resize(kept_digits);
-    }
+    int dropped_digits = 0;
+    d.digits = to_decimal(n, dropped_digits);
+    d.exponent += dropped_digits;
     strip_trailing_zeros(d);
     return d;
 }
@@ -146,7 +144,7 @@ DecimalDigits round_significant(DecimalDigits d, int k) {
     if (d.count() <= k) return d;
     const bool raise = d.digits[static_cast<size_t>(k)] >= '5';
     d.exponent += d.count() - k;
-    d.digits.resize(static_cast<size_t>(k));
+    d.digits.shorten(static_cast<size_t>(k));
     if (raise) {
         int i = k - 1;
         while (i >= 0 && d.digits[static_cast<size_t>(i)] == '9') {
@@ -154,7 +152,7 @@ DecimalDigits round_significant(DecimalDigits d, int k) {
             --i;
         }
         if (i < 0) {
-            d.digits.insert(d.digits.begin(), '1');
+            d.digits.push_front('1');
         } else {
             ++d.digits[static_cast<size_t>(i)];
         }
@@ -170,7 +168,7 @@ DecimalDigits round_decimals(DecimalDigits d, int q) {
     if (keep >= d.count()) return d;
     if (keep < 0) return {};
     if (keep == 0) {
-        if (d.digits[0] >= '5') return {"1", -q};
+        if (d.digits[0] >= '5') return {DigitString("1"), -q};
         return {};
     }
     return round_significant(std::move(d), static_cast<int>(keep));

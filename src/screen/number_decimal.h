@@ -4,14 +4,57 @@
 // half away from zero on the magnitude.
 #pragma once
 
-#include <string>
+#include <array>
+#include <cstddef>
+#include <string_view>
 
 namespace knifeedge {
+
+// A value's significant digits, held in place: at most the 16 kept and the
+// one a rounding carries into, so that the digits of the many values a
+// screen writes cost no allocation.
+class DigitString {
+public:
+    static constexpr std::size_t capacity = 17;
+
+    DigitString() = default;
+    // Of at most `capacity` digits.
+    explicit DigitString(std::string_view digits) : size_(digits.size()) {
+        for (std::size_t i = 0; i < size_; ++i) chars_.at(i) = digits[i];
+    }
+
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    char& operator[](std::size_t i) { return chars_[i]; }
+    char operator[](std::size_t i) const { return chars_[i]; }
+    char back() const { return chars_[size_ - 1]; }
+    void push_back(char digit) { chars_.at(size_++) = digit; }
+    void pop_back() { --size_; }
+    // The first n digits (n at most size()).
+    void shorten(std::size_t n) { size_ = n; }
+    // One more digit in front of the others.
+    void push_front(char digit) {
+        for (std::size_t i = size_; i > 0; --i) chars_.at(i) = chars_[i - 1];
+        chars_[0] = digit;
+        ++size_;
+    }
+
+    std::string_view view() const { return {chars_.data(), size_}; }
+    operator std::string_view() const { return view(); }
+    std::string_view substr(std::size_t pos, std::size_t count = std::string_view::npos) const {
+        return view().substr(pos, count);
+    }
+    friend bool operator==(const DigitString& a, std::string_view b) { return a.view() == b; }
+
+private:
+    std::array<char, capacity> chars_{};
+    std::size_t size_ = 0;
+};
 
 // value = digits x 10^exponent.  `digits` has no leading and no trailing
 // zeros; it is empty for zero.
 struct DecimalDigits {
-    std::string digits;
+    DigitString digits;
     int exponent = 0;
 
     bool is_zero() const { return digits.empty(); }

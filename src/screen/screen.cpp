@@ -13,6 +13,19 @@ namespace knifeedge {
 Screen::Screen(Display& display, KeySource& keys, ToneSink& tones)
     : display_(display), keys_(keys), tones_(tones) {}
 
+void Screen::restart() {
+    clear_pixels();
+    mode_ = 0;
+    foreground_ = 7;
+    cursor_ = Cell{};
+    palette_ = default_palette;
+    generation_ = 1;
+    reading_line_ = false;
+    window_ = WorldWindow{};
+    last_pixel_ = Pixel{320, 240};
+    last_point_ = Point{320, 240};
+}
+
 // --- modes, colours, cursor ------------------------------------------------
 
 void Screen::set_mode(int mode) {

@@ -34,6 +34,11 @@ public:
     // Starts in mode 0, cleared, cursor at (1, 1), foreground 7.
     Screen(Display& display, KeySource& keys, ToneSink& tones);
 
+    // Back to the state a new screen starts in, on the same platform: one
+    // session after another on the same screen clears only what the last
+    // one drew, where a new screen would zero all of its pixels.
+    void restart();
+
     // --- modes, colours, cursor -------------------------------------------
     // 0 or 12, anything else is IllegalFunctionCall.  Clears the screen,
     // cursor to (1, 1), default palette, foreground 7 in mode 0 and 15 in

@@ -137,6 +137,62 @@ TEST_F(CurveLimits, AZoneReachingPastTheRightEdgeEndsTheWholeHatching) {
     EXPECT_FALSE(hatched_above(229)) << "zone 2 must not be hatched";
 }
 
+// A zone's hatching stepped line by line as the rule goes: x from the
+// zone's inner edge on by 1.998 world units, the top up by dh over the
+// zone's width, each of the two rounded to a float at every step, until x
+// leaves the zone or reaches 255.  Gives the last top and the x of the
+// lines near and on the screen.
+struct SteppedZone {
+    float last_top = 0;
+    std::vector<float> xs_from_minus_5;
+};
+SteppedZone stepped_zone(const knifeedge::Run& run, int zone) {
+    const long double scale = run.summary.graph_x_scale;
+    const long double outer_x = run.zones.outer_radius[zone] * scale;
+    const long double width_x = run.zones.zone_width[zone] * scale;
+    const long double rise = run.zones.dh[zone] / width_x * 1.998f;
+    SteppedZone stepped;
+    float top = static_cast<float>(run.zones.height[zone - 1] + 80.0L);
+    float x = static_cast<float>(outer_x - width_x);
+    for (;;) {
+        if (x >= -5) stepped.xs_from_minus_5.push_back(x);
+        x = static_cast<float>(x + static_cast<long double>(1.998f));
+        top = static_cast<float>(top + rise);
+        if (!(x < outer_x) || !(x < 255)) break;
+    }
+    stepped.last_top = top;
+    return stepped;
+}
+
+TEST_F(CurveLimits, AFarLeftZoneIsHatchedAsStepByStep) {
+    // Zone 2 starts millions of steps left of the screen; its top moves too
+    // little for a float to follow (dh 0, 0.05), or by some spacings of the
+    // floats each step (40, -40, -5.5), from 80, from 1080, or from just above 0,
+    // down through 0.  Its lines on the screen stand where the steps put
+    // them, and it ends with their last top.
+    for (float width : {2e5f, 3e6f, 6.5e6f})
+        for (float dh : {0.0f, 0.05f, 40.0f, -40.0f, -5.5f})
+            for (float start_height : {0.0f, 1000.0f, -79.99f}) {
+                SCOPED_TRACE(::testing::Message() << "width " << width << " dh " << dh << " from " << start_height);
+                knifeedge::Run run = flat_run({0.001f, 100}, {0.001f, width});
+                run.zones.dh[2] = dh;
+                run.zones.height[1] = start_height;
+                const SteppedZone stepped = stepped_zone(run, 2);
+                ASSERT_TRUE(show(run));
+                EXPECT_EQ(run.zones.plot_height[2], stepped.last_top);
+                // Lines from tops near 0 are too short to cross pixel row 400.
+                if (start_height < 0) continue;
+                // Zone 1's one line at x = 0, and zone 2's.
+                std::vector<int> columns{screen.to_pixel(Point{0, 0}).x};
+                for (float x : stepped.xs_from_minus_5) {
+                    const int column = screen.to_pixel(Point{x, 0}).x;
+                    if (column >= 0 && column != columns.back()) columns.push_back(column);
+                }
+                ASSERT_GE(columns.size(), 120u);
+                EXPECT_EQ(lit(400, 9), columns);
+            }
+}
+
 TEST_F(CurveLimits, AZoneStartingFarLeftIsHatchedAcrossTheScreen) {
     // The inner edge of zone 2 lies at 256 - 2.56 * width: for 1e7 mm it is
     // at -2.56e7, where single steps of 1.998 still move x; for 1e30 mm x

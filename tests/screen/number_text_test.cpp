@@ -80,7 +80,7 @@ TEST(NumberText, DecimalDigitsAreTheExactValueCutAfterSixteen) {
     };
     for (const auto& c : cases) {
         const DecimalDigits d = decimal_digits(c.v);
-        EXPECT_EQ(d.digits, c.digits) << "value " << c.v;
+        EXPECT_EQ(d.digits.view(), c.digits) << "value " << c.v;
         EXPECT_EQ(d.exponent, c.exponent) << "value " << c.v;
     }
     EXPECT_TRUE(decimal_digits(0.0f).is_zero());

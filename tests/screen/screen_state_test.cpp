@@ -13,6 +13,7 @@ namespace knifeedge {
 namespace {
 
 using testing::ScreenFixture;
+using testing::TestPlatform;
 using testing::Tone;
 
 struct ScreenState : ::testing::Test, ScreenFixture {};
@@ -108,6 +109,57 @@ TEST_F(ScreenState, ClearAndModeChangeBlankWhatEveryDrawingLeft) {
             EXPECT_EQ(lit(screen.frame()), 0);
         }
     }
+}
+
+TEST_F(ScreenState, RestartLeavesNothingOfTheLastSessionBehind) {
+    // A session that changed every part of the state, ended while it waited
+    // for a typed line; then the same drawing on the restarted screen and on
+    // a new one must give the same frame, pixel for pixel.
+    screen.set_mode(12);
+    for (int a = 0; a < 16; ++a) screen.set_palette(a, 63);
+    screen.set_colour(3);
+    screen.set_world_window(0, 0, 10, 10, WindowOrientation::y_up);
+    screen.draw_line(Point{0, 0}, Point{10, 10}, 4, LineKind::filled_box);
+    for (int i = 0; i < 40; ++i) screen.print_text("Zeile", Ending::new_line);
+    screen.move_cursor(29, 70);
+    platform.type("1");
+    EXPECT_THROW(screen.input_number("Wert", true), SessionEnded);
+
+    screen.restart();
+    TestPlatform fresh_platform;
+    Screen fresh(fresh_platform, fresh_platform, fresh_platform);
+    auto same_state = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const Frame a = screen.frame();
+        const Frame b = fresh.frame();
+        EXPECT_EQ(a.mode, b.mode);
+        EXPECT_EQ(a.height_px, b.height_px);
+        EXPECT_EQ(a.generation, b.generation);
+        EXPECT_EQ(a.cursor_row, b.cursor_row);
+        EXPECT_EQ(a.cursor_col, b.cursor_col);
+        EXPECT_EQ(a.reading_line, b.reading_line);
+        EXPECT_EQ(a.cursor_attr, b.cursor_attr);
+        EXPECT_EQ(*a.palette, *b.palette);
+        EXPECT_EQ(screen.last_pixel(), fresh.last_pixel());
+        EXPECT_EQ(screen.to_pixel(Point{5, 7}), fresh.to_pixel(Point{5, 7}));
+        // Every pixel, also the rows below mode 0's 400.
+        int differing = 0;
+        for (int i = 0; i < Screen::width_px * Screen::max_height_px; ++i) differing += a.attrs[i] != b.attrs[i];
+        EXPECT_EQ(differing, 0);
+    };
+    same_state("restarted");
+    EXPECT_EQ(screen.mode(), 0);
+    EXPECT_EQ(screen.colour(), 7);
+    EXPECT_EQ(screen.cursor(), (Cell{1, 1}));
+    // Blanks, scrolling and a line from the last point, which depend on what
+    // the screen remembers of its drawing.
+    for (Screen* s : {&screen, &fresh}) {
+        s->draw_line_to(Point{639, 0}, 2);
+        for (int i = 0; i < 30; ++i) s->print_text(i % 2 ? "ab   " : "     c", Ending::new_line);
+        s->set_mode(12);
+        s->print_text("Ende", Ending::stay);
+    }
+    same_state("drawn on again");
 }
 
 TEST_F(ScreenState, ClearKeepsTheWorldWindow) {
