@@ -19,17 +19,6 @@ std::uint16_t style_mask(int style) {
     return static_cast<std::uint16_t>(style & 0xFFFF);
 }
 
-// `count` pixels of a column from `first` down, `stride` bytes apart, all
-// inside the framebuffer: the caller clips the run to it first.  The
-// sanitizer builds leave this loop unchecked: inside the screen's one array
-// of pixels a stray store would meet no poisoned byte anyway, and checked,
-// each pixel cost three times its store (the hatching under a profile is
-// tens of thousands of them).
-__attribute__((no_sanitize("address", "pointer-overflow"))) void fill_column(std::uint8_t* first, std::size_t count,
-                                                                             std::size_t stride, std::uint8_t value) {
-    for (std::size_t i = 0; i < count; ++i) first[i * stride] = value;
-}
-
 // A solid line along a row or a column is its clipped run of pixels: drawn
 // here, and true, for such a line; false for any other.
 bool straight_run(std::uint8_t* attrs, int width, int height, Pixel from, Pixel to, std::uint8_t value) {
@@ -43,7 +32,7 @@ bool straight_run(std::uint8_t* attrs, int width, int height, Pixel from, Pixel 
     if (y0 == y1) {
         std::memset(pixel, value, static_cast<std::size_t>(x1 - x0 + 1));
     } else {
-        fill_column(pixel, static_cast<std::size_t>(y1 - y0 + 1), static_cast<std::size_t>(width), value);
+        for (std::int64_t y = y0; y <= y1; ++y, pixel += width) *pixel = value;
     }
     return true;
 }
