@@ -340,9 +340,9 @@ TEST(OpticsSeriesAccuracy, DiffractedShadowgramsOfFiveMirrorsWithAFlatPicture) {
 // The same series with a Couder mask held against the glass, in the
 // diffraction model's pupil: the knife sees only the light of the windows.
 // 0.0090 mm RMS against the model's own nulls less each mirror's mean
-// (0.012 without the shift: the reader measures a window away from its
-// sides, where the knife's diffraction lights a dark window's edges), the
-// SE covering the difference in 63 % of zones.  Against the surface's
+// (0.012 without the shift, most of the rest common to a mirror's zones;
+// likely because the reader measures a window away from its sides, where
+// the knife's diffraction lights a dark window's edges), the SE covering the difference in 63 % of zones.  Against the surface's
 // readings 0.032 mm RMS (0.078, 0.034, 0.012, 0.019 and 0.009 mm by
 // mirror; 0.086 without the flat picture); the light's own nulls stand off
 // the surface's by 0.029 mm RMS, +0.008 mm on the mean inside half the
