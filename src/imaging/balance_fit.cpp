@@ -18,20 +18,6 @@ constexpr int most_each_side = 3;
 
 int sign_of(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
-bool invert3(const double m[3][3], double out[3][3]) {
-    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    if (!(std::abs(det) > 0)) return false;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) {
-            // The cofactor of (c, r), for the transpose.
-            const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
-            out[r][c] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
-        }
-    return true;
-}
-
 struct Zero {
     bool found = false;
     double reading_mm = 0, slope_per_mm = 0, standard_error_mm = 0;
@@ -42,12 +28,14 @@ struct Zero {
 // equations' matrix and the residual sum of squares.
 struct Polynomial {
     bool found = false;
+    std::vector<int> powers;
     double c[4] = {}, inverse[4][4] = {}, rss = 0;
 };
 
 Polynomial polynomial_of(const std::vector<BalancePoint>& curve, const std::vector<int>& chosen, double origin,
                          const std::vector<int>& powers) {
     Polynomial fit;
+    fit.powers = powers;
     const int k = static_cast<int>(powers.size());
     double m[4][8] = {}, v[4] = {};
     for (const int j : chosen) {
@@ -89,6 +77,44 @@ Polynomial polynomial_of(const std::vector<BalancePoint>& curve, const std::vect
     return fit;
 }
 
+// A fitted polynomial's zero nearest x = 0, by Newton's method from the
+// zero of its first two terms, with its slope there and the factor of the
+// zero's variance (the gradient of B at x0 over the parameters, through
+// their covariance, which the residual variance and the slope squared
+// then scale).
+struct PolynomialZero {
+    double x0 = 0, slope = 0, variance = 0;
+};
+
+PolynomialZero zero_of_polynomial(const Polynomial& fit) {
+    const int k = static_cast<int>(fit.powers.size());
+    auto value = [&](double x, double& slope) {
+        double f = 0;
+        slope = 0;
+        for (int u = 0; u < k; ++u) {
+            const int e = fit.powers[static_cast<std::size_t>(u)];
+            f += fit.c[u] * std::pow(x, e);
+            if (e > 0) slope += fit.c[u] * e * std::pow(x, e - 1);
+        }
+        return f;
+    };
+    PolynomialZero zero;
+    zero.x0 = -fit.c[0] / fit.c[1];
+    for (int iteration = 0; iteration < 30; ++iteration) {
+        const double f = value(zero.x0, zero.slope);
+        if (zero.slope == 0) break;
+        const double step = f / zero.slope;
+        zero.x0 -= step;
+        if (std::abs(step) < 1e-12) break;
+    }
+    value(zero.x0, zero.slope);
+    double g[4];
+    for (int u = 0; u < k; ++u) g[u] = std::pow(zero.x0, fit.powers[static_cast<std::size_t>(u)]);
+    for (int u = 0; u < k; ++u)
+        for (int w = 0; w < k; ++w) zero.variance += g[u] * fit.inverse[u][w] * g[w];
+    return zero;
+}
+
 // The upper 10 % point of Fisher's F with 1 and `dof` degrees of freedom.
 double f_ten_percent(int dof) {
     static constexpr double table[] = {39.86, 8.53, 5.54, 4.54, 4.06, 3.78, 3.59, 3.46, 3.36, 3.29};
@@ -111,26 +137,8 @@ std::optional<Zero> lopsided_zero(const std::vector<BalancePoint>& curve, const 
     if (!fit.found || !(fit.rss >= 0)) return std::nullopt;
     const double s2 = fit.rss / dof;
     if (!(base_rss - fit.rss > f_ten_percent(dof) * s2)) return std::nullopt;
-    const int k = static_cast<int>(powers.size());
-    auto value = [&](double x, double& slope) {
-        double f = 0;
-        slope = 0;
-        for (int u = 0; u < k; ++u) {
-            const int e = powers[static_cast<std::size_t>(u)];
-            f += fit.c[u] * std::pow(x, e);
-            if (e > 0) slope += fit.c[u] * e * std::pow(x, e - 1);
-        }
-        return f;
-    };
-    double x0 = 0, slope = 0;
-    for (int iteration = 0; iteration < 30; ++iteration) {
-        const double f = value(x0, slope);
-        if (slope == 0) return std::nullopt;
-        const double step = f / slope;
-        x0 -= step;
-        if (std::abs(step) < 1e-12) break;
-    }
-    value(x0, slope);
+    const PolynomialZero found = zero_of_polynomial(fit);
+    const double x0 = found.x0, slope = found.slope;
     // The zero must stay among the points fitted.
     double lo = curve[static_cast<std::size_t>(chosen.front())].knife_mm, hi = lo;
     for (const int j : chosen) {
@@ -138,15 +146,11 @@ std::optional<Zero> lopsided_zero(const std::vector<BalancePoint>& curve, const 
         hi = std::max(hi, curve[static_cast<std::size_t>(j)].knife_mm);
     }
     if (!(slope != 0) || !(origin + x0 >= lo && origin + x0 <= hi)) return std::nullopt;
-    double g[4], variance = 0;
-    for (int u = 0; u < k; ++u) g[u] = std::pow(x0, powers[static_cast<std::size_t>(u)]);
-    for (int u = 0; u < k; ++u)
-        for (int w = 0; w < k; ++w) variance += g[u] * fit.inverse[u][w] * g[w];
     Zero zero;
     zero.found = true;
     zero.reading_mm = origin + x0;
     zero.slope_per_mm = slope;
-    zero.standard_error_mm = std::sqrt(s2 * variance / (slope * slope));
+    zero.standard_error_mm = std::sqrt(s2 * found.variance / (slope * slope));
     return zero;
 }
 
@@ -195,56 +199,22 @@ Zero zero_of(const std::vector<BalancePoint>& curve, const std::vector<int>& cho
         return zero;
     }
     // B = a + b x + c x^3, x from the line's zero: the odd S of a slit's
-    // shadow passing the openings.  Normal equations in (a, b, c).
-    double m[3][3] = {}, v[3] = {};
-    for (const int j : chosen) {
-        const BalancePoint& p = curve[static_cast<std::size_t>(j)];
-        const double x = p.knife_mm - origin;
-        const double basis[3] = {1, x, x * x * x};
-        for (int u = 0; u < 3; ++u) {
-            v[u] += basis[u] * p.balance;
-            for (int w = 0; w < 3; ++w) m[u][w] += basis[u] * basis[w];
-        }
-    }
-    double inverse[3][3];
-    if (!invert3(m, inverse)) {
-        return zero;
-    }
-    double c[3] = {};
-    for (int u = 0; u < 3; ++u)
-        for (int w = 0; w < 3; ++w) c[u] += inverse[u][w] * v[w];
-    // The zero nearest the origin, by Newton's method.
-    double x0 = -c[0] / c[1];
-    for (int iteration = 0; iteration < 30; ++iteration) {
-        const double f = c[0] + c[1] * x0 + c[2] * x0 * x0 * x0;
-        const double df = c[1] + 3 * c[2] * x0 * x0;
-        if (df == 0) break;
-        const double step = f / df;
-        x0 -= step;
-        if (std::abs(step) < 1e-12) break;
-    }
-    const double slope = c[1] + 3 * c[2] * x0 * x0;
-    double rss = 0;
-    for (const int j : chosen) {
-        const BalancePoint& p = curve[static_cast<std::size_t>(j)];
-        const double x = p.knife_mm - origin;
-        const double residual = p.balance - (c[0] + c[1] * x + c[2] * x * x * x);
-        rss += residual * residual;
-    }
+    // shadow passing the openings.
+    // Where the cubic cannot be fitted, the line's zero stands.
+    zero.reading_mm = origin;
+    zero.slope_per_mm = line_slope;
+    const Polynomial cubic = polynomial_of(curve, chosen, origin, {0, 1, 3});
+    if (!cubic.found) return zero;
+    const PolynomialZero found = zero_of_polynomial(cubic);
+    const double x0 = found.x0, slope = found.slope;
     zero.reading_mm = origin + x0;
     zero.slope_per_mm = slope;
-    // The zero's variance: the gradient of f at x0 over the parameters,
-    // through their covariance, over the slope squared.
-    const double s2 = rss / (count - 3);
-    const double g[3] = {1, x0, x0 * x0 * x0};
-    double variance = 0;
-    for (int u = 0; u < 3; ++u)
-        for (int w = 0; w < 3; ++w) variance += g[u] * inverse[u][w] * g[w];
+    const double s2 = cubic.rss / (count - 3);
     // The curve's form is a choice too: the line's zero (the origin) and
     // the cubic's differ by x0 where the S is lopsided, and that
     // difference is part of the zero's uncertainty.
-    if (slope != 0) zero.standard_error_mm = std::sqrt(s2 * variance / (slope * slope) + x0 * x0);
-    if (const auto fuller = lopsided_zero(curve, chosen, origin, {0, 1, 3}, rss)) return *fuller;
+    if (slope != 0) zero.standard_error_mm = std::sqrt(s2 * found.variance / (slope * slope) + x0 * x0);
+    if (const auto fuller = lopsided_zero(curve, chosen, origin, {0, 1, 3}, cubic.rss)) return *fuller;
     return zero;
 }
 
